@@ -1,0 +1,414 @@
+// pde-host: a headless, scriptable Print dialog that loads the job-handling
+// plug-in and drives its panel step by step.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/HostCallback.h"
+#include "host/common/PanelState.h"
+#include "host/common/PluginHost.h"
+#include "host/common/SettingsFile.h"
+#include "host/common/TimeOption.h"
+#include "platform/system/Services.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/text/Unicode.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char kUsage[] =
+    "usage: pde-host [options] [step ...]\n"
+    "options:\n"
+    "  --bundle DIR            the plug-in bundle\n"
+    "  --ppd FILE              the printer's PPD (default: the sample kv900 PPD)\n"
+    "  --no-ppd                a host without constraint handling, which supplies no PPD\n"
+    "  --device-uri URI        the printer's device URI (default ipp://127.0.0.1:8631/ipp/print)\n"
+    "  --printer-id ID         the printer's identifier (default Orvane_KV900)\n"
+    "  --settings FILE         print settings read at the start and written at the end (JSON)\n"
+    "  --prefs-dir DIR         where the preference domains live\n"
+    "  --now TIME              a fixed clock, e.g. 2026-12-12T09:05:03+09:00\n"
+    "  --system-encoding NAME  mac-roman (default), mac-japanese, windows-latin1, iso-latin1,\n"
+    "                          ascii, utf-8, shift-jis, mac-chinese-trad, mac-korean,\n"
+    "                          mac-chinese-simp\n"
+    "  --full-name TEXT        the user's full name\n"
+    "  --job-name TEXT         the job's name\n"
+    "steps:\n"
+    "  view show hide restore save print      the dialog's calls\n"
+    "  set OUTLET=VALUE  type OUTLET=TEXT  click OUTLET   what the user does\n"
+    "  summary state settings                 print JSON on standard output\n"
+    "With no steps, runs the demo job: retention on, hold after print, pass code 1234, print.\n";
+
+struct Options {
+  std::string bundle;
+  std::string ppd;
+  bool noPPD = false;
+  std::optional<std::string> deviceURI = std::string("ipp://127.0.0.1:8631/ipp/print");
+  std::optional<std::string> printerID = std::string("Orvane_KV900");
+  std::optional<std::string> settingsPath;
+  std::optional<std::string> prefsDir;
+  std::optional<host::FixedTime> now;
+  platform::CFStringEncoding systemEncoding = platform::kCFStringEncodingMacRoman;
+  std::optional<std::string> fullName;
+  std::optional<std::string> jobName = std::string("Untitled");
+};
+
+struct Step {
+  std::string name;
+  std::string argument;  // OUTLET or OUTLET=VALUE
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a step could not do; the run stops with status 2.
+class StepError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+bool IsStepName(const std::string& word) {
+  static const char* const kSteps[] = {"view",  "show", "hide", "restore", "save",    "print",
+                                       "set",   "type", "click", "summary", "state", "settings"};
+  for (const char* step : kSteps) {
+    if (word == step) return true;
+  }
+  return false;
+}
+
+bool StepTakesArgument(const std::string& name) {
+  return name == "set" || name == "type" || name == "click";
+}
+
+void ParseArguments(int argc, char** argv, Options* options, std::vector<Step>* steps) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  size_t i = 0;
+  auto value = [&](const std::string& option) {
+    if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
+    return args[++i];
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("--", 0) != 0) break;
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (arg == "--bundle") {
+      options->bundle = value(arg);
+    } else if (arg == "--ppd") {
+      options->ppd = value(arg);
+    } else if (arg == "--no-ppd") {
+      options->noPPD = true;
+    } else if (arg == "--device-uri") {
+      options->deviceURI = value(arg);
+    } else if (arg == "--printer-id") {
+      options->printerID = value(arg);
+    } else if (arg == "--settings") {
+      options->settingsPath = value(arg);
+    } else if (arg == "--prefs-dir") {
+      options->prefsDir = value(arg);
+    } else if (arg == "--now") {
+      std::string text = value(arg);
+      options->now = host::ParseIsoTime(text);
+      if (!options->now) throw UsageError("--now: not a time with an offset: " + text);
+    } else if (arg == "--system-encoding") {
+      std::string name = value(arg);
+      auto encoding = platform::EncodingFromName(name);
+      if (!encoding) throw UsageError("--system-encoding: unknown encoding " + name);
+      options->systemEncoding = *encoding;
+    } else if (arg == "--full-name") {
+      options->fullName = value(arg);
+    } else if (arg == "--job-name") {
+      options->jobName = value(arg);
+    } else {
+      throw UsageError("unknown option " + arg);
+    }
+  }
+  for (; i < args.size(); ++i) {
+    Step step{args[i], std::string()};
+    if (!IsStepName(step.name)) throw UsageError("unknown step " + step.name);
+    if (StepTakesArgument(step.name)) {
+      if (i + 1 >= args.size()) throw UsageError(step.name + " needs an outlet");
+      step.argument = args[++i];
+      bool wantsValue = step.name != "click";
+      if (wantsValue && step.argument.find('=') == std::string::npos) {
+        throw UsageError(step.name + " " + step.argument + ": expected OUTLET=VALUE");
+      }
+    }
+    steps->push_back(std::move(step));
+  }
+}
+
+std::vector<Step> DemoSteps() {
+  return {{"view", ""},     {"restore", ""},
+          {"set", "retentionCheckBox=1"}, {"set", "suspendMatrix=1"},
+          {"set", "suspendKeyEditText=1234"}, {"save", ""},
+          {"print", ""},    {"settings", ""}};
+}
+
+int ParseInteger(const std::string& text, const std::string& what) {
+  try {
+    size_t used = 0;
+    int value = std::stoi(text, &used);
+    if (used == text.size()) return value;
+  } catch (const std::exception&) {
+  }
+  throw StepError(what + ": not a number: " + text);
+}
+
+class Dialog {
+ public:
+  Dialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback)
+      : panel_(panel), callback_(std::move(callback)) {}
+
+  void Run(const Step& step) {
+    const std::string& name = step.name;
+    if (name == "view") {
+      view_ = panel_->panelView();
+    } else if (name == "show") {
+      panel_->willShow();
+    } else if (name == "hide") {
+      panel_->shouldHide();
+    } else if (name == "restore") {
+      panel_->restoreValuesAndReturnError(nullptr);
+    } else if (name == "save") {
+      panel_->saveValuesAndReturnError(nullptr);
+    } else if (name == "print") {
+      panel_->shouldPrint();
+    } else if (name == "summary") {
+      nlohmann::ordered_json json = nlohmann::ordered_json::object();
+      for (const auto& [label, value] : panel_->summaryInfo()) json[label] = value;
+      Print(json);
+    } else if (name == "state") {
+      Print(View() ? host::PanelStateJson(*View()) : nlohmann::ordered_json{{"focus", nullptr},
+                                                                         {"controls", nlohmann::ordered_json::object()}});
+    } else if (name == "settings") {
+      std::cout << host::SettingsToJson(callback_->GetSettings()) << std::endl;
+    } else if (name == "set") {
+      Set(step.argument);
+    } else if (name == "type") {
+      Type(step.argument);
+    } else if (name == "click") {
+      Click(step.argument);
+    }
+  }
+
+ private:
+  static void Print(const nlohmann::ordered_json& json) {
+    std::cout << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+  }
+
+  // The panel as shown: a person operating it has it on screen, so the
+  // dialog asks for its view.
+  platform::View* View() {
+    if (!view_) view_ = panel_->panelView();
+    return view_.get();
+  }
+
+  // The control a person would operate, brought to the front.
+  platform::Control* Operable(const std::string& step, const std::string& outlet) {
+    platform::View* view = View();
+    platform::Control* control = view ? view->FindControl(outlet) : nullptr;
+    if (!control) throw StepError(step + " " + outlet + ": the panel has no such control");
+    std::string why = host::WhyNotOperable(*control);
+    if (!why.empty()) throw StepError(step + " " + outlet + ": cannot be operated now: " + why);
+    if (control->GetTabPage() >= 0) {
+      for (const auto& other : view->GetControls()) {
+        if (auto tabs = dynamic_cast<platform::TabView*>(other.get())) {
+          tabs->SelectTabViewItemAtIndex(control->GetTabPage());
+        }
+      }
+    }
+    return control;
+  }
+
+  static std::pair<std::string, std::string> Split(const std::string& argument) {
+    size_t equals = argument.find('=');
+    return {argument.substr(0, equals), argument.substr(equals + 1)};
+  }
+
+  void Set(const std::string& argument) {
+    auto [outlet, value] = Split(argument);
+    platform::Control* control = Operable("set", outlet);
+    switch (control->GetKind()) {
+      case platform::ControlKind::kCheckBox:
+      case platform::ControlKind::kLockButton: {
+        int state = ParseInteger(value, "set " + outlet);
+        if (state != 0 && state != 1) throw StepError("set " + outlet + ": the state is 0 or 1");
+        auto* button = static_cast<platform::Button*>(control);
+        // Clicking toggles; a box already in that state is left alone.
+        if (button->GetState() != state) {
+          button->SetState(state);
+          button->SendAction();
+        }
+        break;
+      }
+      case platform::ControlKind::kMatrix: {
+        auto* matrix = static_cast<platform::Matrix*>(control);
+        int row = ParseInteger(value, "set " + outlet);
+        if (row < 0 || row >= matrix->GetNumberOfRows()) {
+          throw StepError("set " + outlet + ": no row " + value);
+        }
+        matrix->SelectCellAtRow(row);
+        matrix->SendAction();
+        break;
+      }
+      case platform::ControlKind::kPopUpButton: {
+        auto* popup = static_cast<platform::PopUpButton*>(control);
+        int index = ParseInteger(value, "set " + outlet);
+        const platform::MenuItem* item = popup->GetMenu().GetItemAtIndex(index);
+        if (!item || item->IsSeparatorItem()) {
+          throw StepError("set " + outlet + ": no item that can be chosen at " + value);
+        }
+        popup->SelectItemAtIndex(index);
+        popup->SendAction();
+        break;
+      }
+      case platform::ControlKind::kTextField: {
+        auto* field = static_cast<platform::TextField*>(control);
+        Focus(field);
+        int64_t length = platform::Utf16Length(field->GetStringValue());
+        if (length > 0) field->UserEdit(std::string(), {0, 0}, {0, length});
+        if (!value.empty() &&
+            !field->UserEdit(value, {platform::Utf16Length(value), 0}, {0, 0})) {
+          std::cerr << "pde-host: set " << outlet << ": the field refused the text\n";
+        }
+        field->SendAction();
+        break;
+      }
+      default:
+        throw StepError("set " + outlet + ": a " + platform::ControlKindName(control->GetKind()) +
+                        " has no value to set");
+    }
+  }
+
+  void Type(const std::string& argument) {
+    auto [outlet, text] = Split(argument);
+    platform::Control* control = Operable("type", outlet);
+    if (control->GetKind() != platform::ControlKind::kTextField) {
+      throw StepError("type " + outlet + ": not a text field");
+    }
+    auto* field = static_cast<platform::TextField*>(control);
+    Focus(field);
+    for (char32_t cp : platform::Utf8ToCodePoints(text)) {
+      std::string character;
+      platform::AppendUtf8(&character, cp);
+      int64_t at = platform::Utf16Length(field->GetStringValue());
+      if (!field->UserEdit(field->GetStringValue() + character,
+                           {at + platform::Utf16Length(character), 0}, {at, 0})) {
+        std::cerr << "pde-host: type " << outlet << ": the field refused '" << character << "'\n";
+      }
+    }
+    field->SendAction();
+  }
+
+  void Click(const std::string& outlet) {
+    platform::Control* control = Operable("click", outlet);
+    if (control->GetKind() != platform::ControlKind::kPushButton) {
+      throw StepError("click " + outlet + ": not a push button (use set)");
+    }
+    control->SendAction();
+  }
+
+  // A person clicks into a field before typing.
+  static void Focus(platform::TextField* field) {
+    if (platform::Window* window = field->GetWindow()) window->MakeFirstResponder(field);
+  }
+
+  platform::PDEPanel* panel_;
+  std::shared_ptr<host::HostCallback> callback_;
+  platform::ViewRef view_;
+};
+
+int Run(int argc, char** argv) {
+  Options options;
+  std::vector<Step> steps;
+  try {
+    ParseArguments(argc, argv, &options, &steps);
+  } catch (const UsageError& e) {
+    std::cerr << "pde-host: " << e.what() << "\n" << kUsage;
+    return kUsageError;
+  }
+  if (steps.empty()) steps = DemoSteps();
+
+  std::string exeDir = host::ExecutableDirectory();
+  if (options.bundle.empty()) options.bundle = exeDir + "/../OrvanePrintPdeKv900JC.plugin";
+  if (options.ppd.empty()) options.ppd = exeDir + "/../share/pde-host/kv900.ppd";
+
+  platform::StandardServices services;
+  services.SetSystemEncoding(options.systemEncoding);
+  if (options.now) services.SetFixedTime(options.now->seconds, options.now->secondsFromGMT);
+  if (options.fullName) services.SetFullUserName(options.fullName);
+  if (options.prefsDir) services.SetPreferencesDirectory(options.prefsDir);
+  services.SetAlertHandler([](const std::string&, const std::string& message,
+                              const std::string& button) {
+    std::cerr << "pde-host: alert: " << message << " [" << button << "]" << std::endl;
+  });
+  platform::SetServices(&services);
+
+  auto callback = std::make_shared<host::HostCallback>();
+  std::string error;
+  if (options.settingsPath &&
+      !host::ReadSettingsFile(*options.settingsPath, &callback->GetSettings(), &error)) {
+    std::cerr << "pde-host: " << error << "\n";
+    return kUsageError;
+  }
+  callback->GetSettings().SetJobName(options.jobName);
+  callback->GetPrinter().SetDeviceURI(options.deviceURI);
+  callback->GetPrinter().SetID(options.printerID);
+  if (options.noPPD) {
+    callback->SetConstraintHandling(false);
+  } else {
+    ppd_file_t* ppd = host::PluginHost::OpenPPD(options.ppd, &error);
+    if (!ppd) {
+      std::cerr << "pde-host: " << error << "\n";
+      return kUsageError;
+    }
+    callback->SetPPD(ppd);
+  }
+
+  int status = 0;
+  {
+    host::PluginHost pluginHost;
+    if (!pluginHost.Load(options.bundle, callback, &error)) {
+      std::cerr << "pde-host: " << error << "\n";
+      return kUsageError;
+    }
+    Dialog dialog(pluginHost.GetPanel(), callback);
+    try {
+      for (const Step& step : steps) dialog.Run(step);
+    } catch (const StepError& e) {
+      std::cerr << "pde-host: " << e.what() << "\n";
+      status = kUsageError;
+    }
+  }
+  if (status == 0 && options.settingsPath &&
+      !host::WriteSettingsFile(*options.settingsPath, callback->GetSettings(), &error)) {
+    std::cerr << "pde-host: " << error << "\n";
+    status = 1;
+  }
+  platform::SetServices(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "pde-host: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,99 @@
+#include "platform/bundle/Bundle.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/bundle/Layout.h"
+
+namespace platform {
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return out.str();
+}
+
+std::shared_ptr<Bundle> Bundle::BundleWithPath(const std::string& path) {
+  if (!IsDirectory(path)) return nullptr;
+  return std::make_shared<Bundle>(path);
+}
+
+std::shared_ptr<Bundle> Bundle::BundleForAddress(const void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || !info.dli_fname) return nullptr;
+  std::string library = info.dli_fname;
+  size_t slash = library.rfind('/');
+  return BundleWithPath(slash == std::string::npos ? "." : library.substr(0, slash));
+}
+
+Bundle::Bundle(std::string path) : path_(std::move(path)) {}
+
+std::optional<std::string> Bundle::pathForResource(const std::string& name,
+                                                   const std::string& type) const {
+  // Names are plain file names: nothing may reach outside Resources.
+  if (name.empty() || name.find('/') != std::string::npos || type.find('/') != std::string::npos) {
+    return std::nullopt;
+  }
+  std::string path = GetResourcePath() + "/" + name + (type.empty() ? "" : "." + type);
+  if (!IsRegularFile(path)) return std::nullopt;
+  return path;
+}
+
+const std::map<std::string, std::string>& Bundle::StringsTable(const std::string& table) const {
+  auto found = tables_.find(table);
+  if (found != tables_.end()) return found->second;
+  std::map<std::string, std::string> entries;
+  if (auto path = pathForResource(table, "strings")) {
+    if (auto text = ReadWholeFile(*path)) {
+      std::string error;
+      if (!ParseStringsTable(*text, &entries, &error)) entries.clear();
+    }
+  }
+  return tables_.emplace(table, std::move(entries)).first->second;
+}
+
+std::string Bundle::localizedStringForKey(const std::string& key, const std::string& value,
+                                          const std::string& table) const {
+  const auto& entries = StringsTable(table.empty() ? "Localizable" : table);
+  auto found = entries.find(key);
+  if (found != entries.end()) return found->second;
+  return value.empty() ? key : value;
+}
+
+bool Bundle::respondsToLoadNib() const { return IsDirectory(GetResourcePath()); }
+
+bool Bundle::loadNibNamed(const std::string& name, NibOwner* owner, std::string* error) const {
+  auto fail = [&](const std::string& message) {
+    if (error) *error = message;
+    return false;
+  };
+  if (!owner) return fail("no owner for layout " + name);
+  auto path = pathForResource(name, "layout");
+  if (!path) return fail("no layout named " + name + " in " + GetResourcePath());
+  auto xml = ReadWholeFile(*path);
+  if (!xml) return fail("cannot read " + *path);
+  std::string why;
+  if (!LoadLayout(*xml, owner, &why)) return fail(*path + ": " + why);
+  return true;
+}
+
+}  // namespace platform

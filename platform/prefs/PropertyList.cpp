@@ -1,0 +1,136 @@
+#include "platform/prefs/PropertyList.h"
+
+// GCC 12 mistakes the moves of a recursive variant held in an optional for
+// reads of uninitialised storage.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <plist/plist.h>
+
+#include <cstring>
+#include <limits>
+
+#include "platform/bundle/Bundle.h"
+
+namespace platform {
+namespace {
+
+std::optional<PlistValue> FromNode(plist_t node, int depth) {
+  // Property lists from other writers may nest without end; a domain never
+  // needs more than a few levels.
+  if (!node || depth > 64) return std::nullopt;
+  switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+      char* text = nullptr;
+      plist_get_string_val(node, &text);
+      std::string value = text ? text : "";
+      free(text);
+      return PlistValue(std::move(value));
+    }
+    case PLIST_BOOLEAN: {
+      uint8_t value = 0;
+      plist_get_bool_val(node, &value);
+      return PlistValue(value != 0);
+    }
+    case PLIST_UINT: {
+      uint64_t value = 0;
+      plist_get_uint_val(node, &value);
+      return PlistValue(static_cast<int64_t>(value));
+    }
+    case PLIST_REAL: {
+      double value = 0;
+      plist_get_real_val(node, &value);
+      return PlistValue(value);
+    }
+    case PLIST_ARRAY: {
+      PlistArray array;
+      uint32_t count = plist_array_get_size(node);
+      for (uint32_t i = 0; i < count; ++i) {
+        auto item = FromNode(plist_array_get_item(node, i), depth + 1);
+        if (!item) return std::nullopt;
+        array.push_back(std::move(*item));
+      }
+      return PlistValue(std::move(array));
+    }
+    case PLIST_DICT: {
+      PlistDictionary dictionary;
+      plist_dict_iter it = nullptr;
+      plist_dict_new_iter(node, &it);
+      bool ok = true;
+      while (it) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(node, it, &key, &value);
+        if (!key) break;
+        auto item = FromNode(value, depth + 1);
+        if (item) {
+          dictionary.emplace(key, std::move(*item));
+        } else {
+          ok = false;
+        }
+        free(key);
+        if (!ok) break;
+      }
+      free(it);
+      if (!ok) return std::nullopt;
+      return PlistValue(std::move(dictionary));
+    }
+    default:
+      // Dates, data and keyed-archive references have no use here.
+      return std::nullopt;
+  }
+}
+
+plist_t ToNode(const PlistValue& value) {
+  struct Visitor {
+    plist_t operator()(const std::string& s) const { return plist_new_string(s.c_str()); }
+    plist_t operator()(bool b) const { return plist_new_bool(b ? 1 : 0); }
+    plist_t operator()(int64_t i) const { return plist_new_uint(static_cast<uint64_t>(i)); }
+    plist_t operator()(double d) const { return plist_new_real(d); }
+    plist_t operator()(const PlistArray& a) const {
+      plist_t node = plist_new_array();
+      for (const auto& item : a) plist_array_append_item(node, ToNode(item));
+      return node;
+    }
+    plist_t operator()(const PlistDictionary& d) const {
+      plist_t node = plist_new_dict();
+      for (const auto& [key, item] : d) plist_dict_set_item(node, key.c_str(), ToNode(item));
+      return node;
+    }
+  };
+  return std::visit(Visitor{}, value.GetStorage());
+}
+
+}  // namespace
+
+std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  plist_t root = nullptr;
+  if (bytes.compare(0, 6, "bplist") == 0) {
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  } else {
+    plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  }
+  if (!root) return std::nullopt;
+  auto value = FromNode(root, 0);
+  plist_free(root);
+  return value;
+}
+
+std::string SerializePropertyList(const PlistValue& value) {
+  plist_t root = ToNode(value);
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(root, &xml, &length);
+  std::string text = xml ? std::string(xml, length) : std::string();
+  plist_to_xml_free(xml);
+  plist_free(root);
+  return text;
+}
+
+std::optional<PlistValue> ReadPropertyListFile(const std::string& path) {
+  auto bytes = ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return ParsePropertyList(*bytes);
+}
+
+}  // namespace platform

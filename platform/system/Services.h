@@ -1,0 +1,107 @@
+// The process-wide services of the platform: clock and time zone, the user's
+// account, the temporary and preferences directories, the system encoding,
+// and the presentation of alerts.
+//
+// One instance serves the process. Hosts configure it; tests replace it with
+// their own (SetServices) and restore the previous one when done.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Seconds since 1970-01-01 00:00:00 UTC, with fractions.
+using AbsoluteTime = double;
+
+class Services {
+ public:
+  virtual ~Services() = default;
+
+  virtual AbsoluteTime CurrentTime() const = 0;
+  // The system time zone's offset from GMT at `time`, east positive.
+  virtual long SecondsFromGMT(AbsoluteTime time) const = 0;
+  // The system's default 8-bit text encoding, in the CF numbering.
+  virtual uint32_t SystemEncoding() const = 0;
+  // The user's full name; empty when the account database has none.
+  virtual std::string FullUserName() const = 0;
+  // A private directory for temporary files, ending in "/"; empty when none
+  // can be had.
+  virtual std::string TemporaryDirectory() const = 0;
+  // Where persistent preference domains live.
+  virtual std::string PreferencesDirectory() const = 0;
+  // The property list that names the system's version.
+  virtual std::string SystemVersionPath() const = 0;
+  // Where the workspace keeps its icons by file type ("lock.png", ...).
+  virtual std::string IconDirectory() const = 0;
+  // Shows a modal informational alert and returns when it is dismissed.
+  virtual void RunInformationalAlert(const std::string& title, const std::string& message,
+                                     const std::string& defaultButton) = 0;
+  // Gives the host's own event handling a turn of at most `seconds`, from
+  // the run loop's waits; headless hosts have none.
+  virtual void ProcessHostEvents(double seconds) = 0;
+};
+
+// The services as set up for this machine, each answer adjustable by a host
+// or a test.
+class StandardServices : public Services {
+ public:
+  StandardServices();
+
+  AbsoluteTime CurrentTime() const override;
+  long SecondsFromGMT(AbsoluteTime time) const override;
+  uint32_t SystemEncoding() const override { return systemEncoding_; }
+  std::string FullUserName() const override;
+  std::string TemporaryDirectory() const override;
+  std::string PreferencesDirectory() const override;
+  std::string SystemVersionPath() const override { return systemVersionPath_; }
+  std::string IconDirectory() const override { return iconDirectory_; }
+  void RunInformationalAlert(const std::string& title, const std::string& message,
+                             const std::string& defaultButton) override;
+  void ProcessHostEvents(double seconds) override;
+
+  // A fixed clock and time zone offset (the time zone then has that offset
+  // at every time).
+  void SetFixedTime(AbsoluteTime time, long secondsFromGMT);
+  void SetSystemEncoding(uint32_t encoding) { systemEncoding_ = encoding; }
+  void SetFullUserName(std::optional<std::string> name) { fullName_ = std::move(name); }
+  void SetTemporaryDirectory(std::optional<std::string> dir) { temporaryDirectory_ = std::move(dir); }
+  void SetPreferencesDirectory(std::optional<std::string> dir) { preferencesDirectory_ = std::move(dir); }
+  void SetSystemVersionPath(std::string path) { systemVersionPath_ = std::move(path); }
+  void SetIconDirectory(std::string dir) { iconDirectory_ = std::move(dir); }
+  using AlertHandler = std::function<void(const std::string& title, const std::string& message,
+                                          const std::string& button)>;
+  void SetAlertHandler(AlertHandler handler) { alertHandler_ = std::move(handler); }
+  using EventHandler = std::function<void(double seconds)>;
+  void SetHostEventHandler(EventHandler handler) { eventHandler_ = std::move(handler); }
+
+ private:
+  std::optional<AbsoluteTime> fixedTime_;
+  long fixedOffset_ = 0;
+  uint32_t systemEncoding_;
+  std::optional<std::string> fullName_;
+  std::optional<std::string> temporaryDirectory_;
+  std::optional<std::string> preferencesDirectory_;
+  std::string systemVersionPath_;
+  std::string iconDirectory_;
+  AlertHandler alertHandler_;
+  EventHandler eventHandler_;
+};
+
+// The services in force. Never null: a default StandardServices serves until
+// a host or test installs its own.
+Services& CurrentServices();
+// Installs `services` (not owned; null restores the default) and answers the
+// previous one.
+Services* SetServices(Services* services);
+
+// Makes the temporary directory the platform hands out: $TMPDIR when set,
+// otherwise a directory of this user's under /tmp, created with mode 0700
+// and accepted only when it is a real directory owned by the user and closed
+// to others. Empty when no such directory can be had.
+std::string PrivateTemporaryDirectory();
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+// The small controls: box, tab view, progress indicator; and the window.
+#include "platform/ui/Box.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void Box::SetTitle(std::string title) {
+  if (title_ == title) return;
+  title_ = std::move(title);
+  NotifyChanged();
+}
+
+void TabView::AddTabViewItem(std::string label) {
+  labels_.push_back(std::move(label));
+  if (selected_ < 0) selected_ = 0;
+  NotifyChanged();
+}
+
+std::string TabView::GetLabelAtIndex(int index) const {
+  if (index < 0 || index >= GetNumberOfTabViewItems()) return std::string();
+  return labels_[static_cast<size_t>(index)];
+}
+
+void TabView::SetLabelAtIndex(int index, std::string label) {
+  if (index < 0 || index >= GetNumberOfTabViewItems()) return;
+  labels_[static_cast<size_t>(index)] = std::move(label);
+  NotifyChanged();
+}
+
+void TabView::SelectTabViewItemAtIndex(int index) {
+  if (index < 0 || index >= GetNumberOfTabViewItems() || index == selected_) return;
+  selected_ = index;
+  NotifyChanged();
+}
+
+void ProgressIndicator::StartAnimation() {
+  if (animating_) return;
+  animating_ = true;
+  NotifyChanged();
+}
+
+void ProgressIndicator::StopAnimation() {
+  if (!animating_) return;
+  animating_ = false;
+  NotifyChanged();
+}
+
+bool Window::MakeFirstResponder(Control* control) {
+  if (firstResponder_ != control) {
+    firstResponder_ = control;
+    for (const auto& entry : observers_) entry.second(*this);
+  }
+  return true;
+}
+
+int Window::AddObserver(Observer observer) {
+  int token = nextObserver_++;
+  observers_.emplace_back(token, std::move(observer));
+  return token;
+}
+
+void Window::RemoveObserver(int token) {
+  observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
+                                  [token](const auto& entry) { return entry.first == token; }),
+                   observers_.end());
+}
+
+Control* View::FindControl(const std::string& outlet) const {
+  for (const auto& control : controls_) {
+    if (control->GetOutlet() == outlet) return control.get();
+  }
+  return nullptr;
+}
+
+}  // namespace platform

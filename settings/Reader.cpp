@@ -1,0 +1,3 @@
+#include "plugin/OrvanePrintPdeKv900JC.h"
+
+void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {}

@@ -1,0 +1,107 @@
+#include "tests/support/TestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "host/common/PluginHost.h"
+
+namespace testsupport {
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvane-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ScopedServices::ScopedServices()
+    : prefsDir_(scratch_.File("prefs")), tempDir_(scratch_.File("tmp") + "/") {
+  std::filesystem::create_directories(tempDir_);
+  // 2026-12-12T09:05:03+09:00
+  services_.SetFixedTime(1797033903.0, 9 * 3600);
+  services_.SetFullUserName(std::string("Test User"));
+  services_.SetSystemEncoding(platform::kCFStringEncodingMacRoman);
+  services_.SetPreferencesDirectory(prefsDir_);
+  services_.SetTemporaryDirectory(tempDir_);
+  services_.SetSystemVersionPath(scratch_.File("no-such-version.plist"));
+  services_.SetIconDirectory(std::string(ORVANE_TEST_SOURCE_DIR) + "/platform/icons");
+  services_.SetAlertHandler([this](const std::string&, const std::string& message,
+                                   const std::string&) { alerts_.push_back(message); });
+  previous_ = platform::SetServices(&services_);
+}
+
+ScopedServices::~ScopedServices() { platform::SetServices(previous_); }
+
+ppd_file_t* OpenSamplePPD(bool hardDisk) {
+  std::string error;
+  std::string path =
+      std::string(ORVANE_TEST_PPD_DIR) + (hardDisk ? "/kv900.ppd" : "/kv900-nohdd.ppd");
+  ppd_file_t* ppd = host::PluginHost::OpenPPD(path, &error);
+  if (!ppd) throw std::runtime_error(error);
+  return ppd;
+}
+
+std::shared_ptr<host::HostCallback> MakeCallback(bool hardDisk) {
+  auto callback = std::make_shared<host::HostCallback>();
+  callback->SetPPD(OpenSamplePPD(hardDisk));
+  callback->GetPrinter().SetDeviceURI(std::string("ipp://127.0.0.1:8631/ipp/print"));
+  callback->GetPrinter().SetID(std::string("Orvane_KV900"));
+  return callback;
+}
+
+platform::BundleRef TestBundle() { return platform::Bundle::BundleWithPath(ORVANE_TEST_BUNDLE_DIR); }
+
+std::shared_ptr<OrvanePrintPdeKv900JC> MakePanel(std::shared_ptr<host::HostCallback> callback,
+                                                 const std::string& layout) {
+  auto panel = OrvanePrintPdeKv900JC::initWithCallback(std::move(callback), TestBundle());
+  if (!panel) throw std::runtime_error("no controller");
+  if (!layout.empty()) {
+    std::string error;
+    if (!panel->pdeBundle->loadNibNamed(layout, panel.get(), &error)) {
+      throw std::runtime_error(error);
+    }
+  }
+  panel->panelView();
+  return panel;
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  int raw = pclose(pipe);
+  if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+std::string BinPath(const std::string& program) {
+  return std::string(ORVANE_TEST_BIN_DIR) + "/" + program;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace testsupport

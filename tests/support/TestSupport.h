@@ -1,0 +1,77 @@
+// What the tests share: a fixed platform, scratch directories, a Print
+// dialog's callback with the sample PPD, panels on any layout, and running
+// the host programs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/common/HostCallback.h"
+#include "platform/system/Services.h"
+#include "plugin/OrvanePrintPdeKv900JC.h"
+
+namespace testsupport {
+
+// A scratch directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Installs platform services with fixed answers for the life of the object:
+// the clock at 2026-12-12T09:05:03+09:00, the full name "Test User", Mac
+// Roman, and private preference and temporary directories.
+class ScopedServices {
+ public:
+  ScopedServices();
+  ~ScopedServices();
+  ScopedServices(const ScopedServices&) = delete;
+  ScopedServices& operator=(const ScopedServices&) = delete;
+
+  platform::StandardServices& Get() { return services_; }
+  const std::string& PrefsDir() const { return prefsDir_; }
+  const std::string& TempDirPath() const { return tempDir_; }
+  // Alerts shown so far, one message per alert.
+  const std::vector<std::string>& Alerts() const { return alerts_; }
+
+ private:
+  TempDir scratch_;
+  std::string prefsDir_;
+  std::string tempDir_;
+  platform::StandardServices services_;
+  platform::Services* previous_;
+  std::vector<std::string> alerts_;
+};
+
+// The sample PPD, with or without the hard disk installed; the caller owns it.
+ppd_file_t* OpenSamplePPD(bool hardDisk = true);
+
+// A dialog callback with the sample PPD, the default device URI and printer.
+std::shared_ptr<host::HostCallback> MakeCallback(bool hardDisk = true);
+
+// The bundle built beside the tests.
+platform::BundleRef TestBundle();
+
+// A controller made by the dialog's construction call. With a layout name
+// the layout is loaded directly in place of the one the PPD chooses; either
+// way the view is loaded and the controls are built.
+std::shared_ptr<OrvanePrintPdeKv900JC> MakePanel(std::shared_ptr<host::HostCallback> callback,
+                                                 const std::string& layout = std::string());
+
+// Runs a shell command; answers its standard output and sets `status` to
+// its exit status.
+std::string RunCommand(const std::string& command, int* status);
+// The path of a built program.
+std::string BinPath(const std::string& program);
+// A string safe to put in a shell command.
+std::string ShellQuote(const std::string& text);
+
+}  // namespace testsupport

@@ -79,8 +79,8 @@ class StepError : public std::runtime_error {
 };
 
 bool IsStepName(const std::string& word) {
-  static const char* const kSteps[] = {"view",  "show", "hide", "restore", "save",    "print",
-                                       "set",   "type", "click", "summary", "state", "settings"};
+  static const char* const kSteps[] = {"view", "show", "hide",  "restore", "save",  "print",
+                                       "set",  "type", "click", "summary", "state", "settings"};
   for (const char* step : kSteps) {
     if (word == step) return true;
   }
@@ -151,10 +151,14 @@ void ParseArguments(int argc, char** argv, Options* options, std::vector<Step>* 
 }
 
 std::vector<Step> DemoSteps() {
-  return {{"view", ""},     {"restore", ""},
-          {"set", "retentionCheckBox=1"}, {"set", "suspendMatrix=1"},
-          {"set", "suspendKeyEditText=1234"}, {"save", ""},
-          {"print", ""},    {"settings", ""}};
+  return {{"view", ""},
+          {"restore", ""},
+          {"set", "retentionCheckBox=1"},
+          {"set", "suspendMatrix=1"},
+          {"set", "suspendKeyEditText=1234"},
+          {"save", ""},
+          {"print", ""},
+          {"settings", ""}};
 }
 
 int ParseInteger(const std::string& text, const std::string& what) {
@@ -188,11 +192,13 @@ class Dialog {
       panel_->shouldPrint();
     } else if (name == "summary") {
       nlohmann::ordered_json json = nlohmann::ordered_json::object();
-      for (const auto& [label, value] : panel_->summaryInfo()) json[label] = value;
+      for (const auto& [label, value] : panel_->summaryInfo())
+        json[label] = value;
       Print(json);
     } else if (name == "state") {
-      Print(View() ? host::PanelStateJson(*View()) : nlohmann::ordered_json{{"focus", nullptr},
-                                                                         {"controls", nlohmann::ordered_json::object()}});
+      Print(View() ? host::PanelStateJson(*View())
+                   : nlohmann::ordered_json{{"focus", nullptr},
+                                            {"controls", nlohmann::ordered_json::object()}});
     } else if (name == "settings") {
       std::cout << host::SettingsToJson(callback_->GetSettings()) << std::endl;
     } else if (name == "set") {
@@ -280,8 +286,7 @@ class Dialog {
         Focus(field);
         int64_t length = platform::Utf16Length(field->GetStringValue());
         if (length > 0) field->UserEdit(std::string(), {0, 0}, {0, length});
-        if (!value.empty() &&
-            !field->UserEdit(value, {platform::Utf16Length(value), 0}, {0, 0})) {
+        if (!value.empty() && !field->UserEdit(value, {platform::Utf16Length(value), 0}, {0, 0})) {
           std::cerr << "pde-host: set " << outlet << ": the field refused the text\n";
         }
         field->SendAction();
@@ -351,10 +356,10 @@ int Run(int argc, char** argv) {
   if (options.now) services.SetFixedTime(options.now->seconds, options.now->secondsFromGMT);
   if (options.fullName) services.SetFullUserName(options.fullName);
   if (options.prefsDir) services.SetPreferencesDirectory(options.prefsDir);
-  services.SetAlertHandler([](const std::string&, const std::string& message,
-                              const std::string& button) {
-    std::cerr << "pde-host: alert: " << message << " [" << button << "]" << std::endl;
-  });
+  services.SetAlertHandler(
+      [](const std::string&, const std::string& message, const std::string& button) {
+        std::cerr << "pde-host: alert: " << message << " [" << button << "]" << std::endl;
+      });
   platform::SetServices(&services);
 
   auto callback = std::make_shared<host::HostCallback>();
@@ -387,7 +392,8 @@ int Run(int argc, char** argv) {
     }
     Dialog dialog(pluginHost.GetPanel(), callback);
     try {
-      for (const Step& step : steps) dialog.Run(step);
+      for (const Step& step : steps)
+        dialog.Run(step);
     } catch (const StepError& e) {
       std::cerr << "pde-host: " << e.what() << "\n";
       status = kUsageError;

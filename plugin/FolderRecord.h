@@ -13,8 +13,7 @@ struct FolderRecord {
   bool add = false;
 
   bool operator==(const FolderRecord& other) const {
-    return name == other.name && password == other.password && dir == other.dir &&
-           add == other.add;
+    return name == other.name && password == other.password && dir == other.dir && add == other.add;
   }
 };
 

@@ -12,17 +12,25 @@
 
 namespace {
 
-const char* YesNo(bool value) { return value ? "YES" : "NO"; }
+const char* YesNo(bool value) {
+  return value ? "YES" : "NO";
+}
 
 // The layout file of each UI mode.
 const char* InterfaceFileForMode(int mode) {
   switch (mode) {
-    case 1: return "JobControl";
-    case 2: return "JobControl2";
-    case 3: return "JobControl3";
-    case 4: return "JobControl4";
-    case 5: return "JobControl5";
-    default: return nullptr;
+    case 1:
+      return "JobControl";
+    case 2:
+      return "JobControl2";
+    case 3:
+      return "JobControl3";
+    case 4:
+      return "JobControl4";
+    case 5:
+      return "JobControl5";
+    default:
+      return nullptr;
   }
 }
 
@@ -78,10 +86,12 @@ std::shared_ptr<OrvanePrintPdeKv900JC> OrvanePrintPdeKv900JC::initWithCallback(
   if (!callback) return nullptr;
   _PDEProlog(nullptr, "initWithCallback:(%p, %p)", static_cast<void*>(callback.get()),
              static_cast<void*>(callback.get()));
-  if (!bundle) bundle = platform::Bundle::BundleForAddress(reinterpret_cast<void*>(&getEncodingFromPPD));
+  if (!bundle)
+    bundle = platform::Bundle::BundleForAddress(reinterpret_cast<void*>(&getEncodingFromPPD));
   auto self = std::make_shared<OrvanePrintPdeKv900JC>(std::move(callback), std::move(bundle));
 
-  self->useConstraintHandling = self->pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
+  self->useConstraintHandling =
+      self->pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
   _PDELog(self.get(), "Constraint Handling Available: %s", YesNo(self->useConstraintHandling));
   self->canResizeView = runningOnLeopardOrLater();
   _PDELog(self.get(), "Can resize on the fly: %s", YesNo(self->canResizeView));
@@ -196,7 +206,8 @@ bool OrvanePrintPdeKv900JC::shouldShowHelp() {
 
 void OrvanePrintPdeKv900JC::PPDOptionKeyValueDidChange(const std::string& option,
                                                        const std::string& choice) {
-  _PDEProlog(this, "PPDOptionKeyValueDidChange:(%s) ppdChoice:(%s)", option.c_str(), choice.c_str());
+  _PDEProlog(this, "PPDOptionKeyValueDidChange:(%s) ppdChoice:(%s)", option.c_str(),
+             choice.c_str());
   _PDEEpilog(this, "PPDOptionKeyValueDidChange:ppdChoice:=void");
 }
 
@@ -272,7 +283,8 @@ std::map<std::string, std::string> OrvanePrintPdeKv900JC::summaryInfo() {
       }
     }
     if (userNameStaticText && userNameEditText) {
-      summary[TrimColons(userNameStaticText->GetStringValue())] = userNameEditText->GetStringValue();
+      summary[TrimColons(userNameStaticText->GetStringValue())] =
+          userNameEditText->GetStringValue();
     }
     if (jobNameStaticText && jobNameEditText) {
       summary[TrimColons(jobNameStaticText->GetStringValue())] = jobNameEditText->GetStringValue();
@@ -287,7 +299,9 @@ void OrvanePrintPdeKv900JC::updateUI() {
   _PDEEpilog(this, "--updateUI:");
 }
 
-ppd_file_t* OrvanePrintPdeKv900JC::getPPDOnTiger() { return nullptr; }
+ppd_file_t* OrvanePrintPdeKv900JC::getPPDOnTiger() {
+  return nullptr;
+}
 
 void OrvanePrintPdeKv900JC::getPPDSettingsFromPrintSettingsOnTiger() {}
 

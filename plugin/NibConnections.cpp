@@ -18,8 +18,10 @@ struct Outlet {
   bool (*connect)(Controller&, platform::Control*);
 };
 
-#define ORVANE_OUTLET(type, field) \
-  Outlet { #field, &Connect<platform::type, &Controller::field> }
+#define ORVANE_OUTLET(type, field)                         \
+  Outlet {                                                 \
+#field, &Connect < platform::type, &Controller::field> \
+  }
 
 const Outlet kOutlets[] = {
     ORVANE_OUTLET(TabView, tabView),
@@ -137,6 +139,7 @@ platform::Control::Action OrvanePrintPdeKv900JC::ResolveAction(const std::string
 }
 
 void OrvanePrintPdeKv900JC::DisconnectOutlets() {
-  for (const Outlet& outlet : kOutlets) outlet.connect(*this, nullptr);
+  for (const Outlet& outlet : kOutlets)
+    outlet.connect(*this, nullptr);
   panelViewRef.reset();
 }

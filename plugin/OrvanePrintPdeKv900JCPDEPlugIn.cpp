@@ -25,4 +25,6 @@ std::optional<std::vector<platform::PDEPanelRef>> OrvanePrintPdeKv900JCPDEPlugIn
   return panels;
 }
 
-extern "C" platform::PDEPlugIn* PDECreatePlugIn() { return new OrvanePrintPdeKv900JCPDEPlugIn(); }
+extern "C" platform::PDEPlugIn* PDECreatePlugIn() {
+  return new OrvanePrintPdeKv900JCPDEPlugIn();
+}

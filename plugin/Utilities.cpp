@@ -39,18 +39,25 @@ platform::NSStringEncoding getEncodingFromPPD(ppd_file_t* ppd) {
   return platform::NSMacOSRomanStringEncoding;
 }
 
-int OrvanePrintPdeKv900JC::getUIMode() { return HardDiskInstalled(ppd) ? 3 : 2; }
+int OrvanePrintPdeKv900JC::getUIMode() {
+  return HardDiskInstalled(ppd) ? 3 : 2;
+}
 
-bool OrvanePrintPdeKv900JC::CheckHardDisk() { return HardDiskInstalled(ppd); }
+bool OrvanePrintPdeKv900JC::CheckHardDisk() {
+  return HardDiskInstalled(ppd);
+}
 
-int OrvanePrintPdeKv900JC::getPasswordMax() { return 5; }
+int OrvanePrintPdeKv900JC::getPasswordMax() {
+  return 5;
+}
 
 std::optional<std::string> OrvanePrintPdeKv900JC::localizedStringValue(
     const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   const std::string& source = *text;
   size_t start = 0;
-  while (start < source.size() && IsWhiteSpace(source[start])) ++start;
+  while (start < source.size() && IsWhiteSpace(source[start]))
+    ++start;
   size_t colon = source.find(':', start);
   size_t end = colon == std::string::npos ? source.size() : colon;
   if (start >= end) return source;

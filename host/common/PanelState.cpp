@@ -30,7 +30,8 @@ nlohmann::ordered_json ControlJson(const platform::Control& control) {
       if (control.GetKind() != ControlKind::kLockButton) json["title"] = button.GetTitle();
       if (control.GetKind() == ControlKind::kLockButton) {
         // A toggle shows its alternate image while it is on.
-        json["image"] = ImageName(button.GetState() ? button.GetAlternateImage() : button.GetImage());
+        json["image"] =
+            ImageName(button.GetState() ? button.GetAlternateImage() : button.GetImage());
       }
       json["enabled"] = control.IsEnabled();
       break;
@@ -77,12 +78,14 @@ nlohmann::ordered_json ControlJson(const platform::Control& control) {
       const auto& tabs = static_cast<const platform::TabView&>(control);
       json["index"] = tabs.GetIndexOfSelectedItem();
       nlohmann::ordered_json items = nlohmann::ordered_json::array();
-      for (int i = 0; i < tabs.GetNumberOfTabViewItems(); ++i) items.push_back(tabs.GetLabelAtIndex(i));
+      for (int i = 0; i < tabs.GetNumberOfTabViewItems(); ++i)
+        items.push_back(tabs.GetLabelAtIndex(i));
       json["items"] = items;
       break;
     }
     case ControlKind::kProgressIndicator:
-      json["state"] = static_cast<const platform::ProgressIndicator&>(control).IsAnimating() ? 1 : 0;
+      json["state"] =
+          static_cast<const platform::ProgressIndicator&>(control).IsAnimating() ? 1 : 0;
       break;
   }
   json["hidden"] = control.IsHidden();
@@ -93,7 +96,7 @@ nlohmann::ordered_json PanelStateJson(const platform::View& view) {
   nlohmann::ordered_json json;
   const platform::Control* focus = view.GetWindow().GetFirstResponder();
   json["focus"] = focus && !focus->GetOutlet().empty() ? nlohmann::ordered_json(focus->GetOutlet())
-                                                        : nlohmann::ordered_json(nullptr);
+                                                       : nlohmann::ordered_json(nullptr);
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
   for (const auto& control : view.GetControls()) {
     if (!control->GetOutlet().empty()) controls[control->GetOutlet()] = ControlJson(*control);

@@ -31,7 +31,8 @@ bool PluginHost::Load(const std::string& bundlePath, std::shared_ptr<HostCallbac
     return false;
   }
   std::string name = bundlePath;
-  while (!name.empty() && name.back() == '/') name.pop_back();
+  while (!name.empty() && name.back() == '/')
+    name.pop_back();
   name = name.substr(name.rfind('/') + 1);
   name = name.substr(0, name.rfind(".plugin"));
   std::string libraryPath = bundle_->GetBundlePath() + "/" + name + ".so";

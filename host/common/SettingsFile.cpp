@@ -32,13 +32,15 @@ bool ReadSettingsFile(const std::string& path, platform::PrintSettings* settings
       return false;
     }
   }
-  for (const auto& [key, value] : json.items()) settings->SetValue(key, value.get<std::string>());
+  for (const auto& [key, value] : json.items())
+    settings->SetValue(key, value.get<std::string>());
   return true;
 }
 
 std::string SettingsToJson(const platform::PrintSettings& settings) {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : settings.GetValues()) json[key] = value;
+  for (const auto& [key, value] : settings.GetValues())
+    json[key] = value;
   // Values are stored bytes, not always UTF-8: keep them readable.
   return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }

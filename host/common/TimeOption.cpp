@@ -23,7 +23,8 @@ std::optional<FixedTime> ParseIsoTime(const std::string& text) {
     bool colon = zone.size() == 6 && zone[3] == ':';
     const char* format = colon ? "%2d:%2d%n" : "%2d%2d%n";
     if (std::sscanf(zone.c_str() + 1, format, &zoneHours, &zoneMinutes, &zoneConsumed) != 2 ||
-        static_cast<size_t>(zoneConsumed) + 1 != zone.size() || zoneHours > 23 || zoneMinutes > 59) {
+        static_cast<size_t>(zoneConsumed) + 1 != zone.size() || zoneHours > 23 ||
+        zoneMinutes > 59) {
       return std::nullopt;
     }
     offset = (zoneHours * 3600L + zoneMinutes * 60L) * (zone[0] == '-' ? -1 : 1);

@@ -79,7 +79,9 @@ std::string Bundle::localizedStringForKey(const std::string& key, const std::str
   return value.empty() ? key : value;
 }
 
-bool Bundle::respondsToLoadNib() const { return IsDirectory(GetResourcePath()); }
+bool Bundle::respondsToLoadNib() const {
+  return IsDirectory(GetResourcePath());
+}
 
 bool Bundle::loadNibNamed(const std::string& name, NibOwner* owner, std::string* error) const {
   auto fail = [&](const std::string& message) {

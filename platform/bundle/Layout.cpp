@@ -24,8 +24,8 @@ class LayoutBuilder {
   ViewRef Build(const pugi::xml_node& root) {
     if (std::string(root.name()) != "layout") return Fail("the root element is not <layout>");
     view_ = std::make_shared<View>();
-    view_->SetFrame(Rect{0, 0, root.attribute("width").as_double(),
-                         root.attribute("height").as_double()});
+    view_->SetFrame(
+        Rect{0, 0, root.attribute("width").as_double(), root.attribute("height").as_double()});
     if (!Children(root, -1)) return nullptr;
     if (!owner_->ConnectView(root.attribute("outlet").as_string("panelView"), view_)) {
       return Fail("the owner has no view outlet");

@@ -35,11 +35,20 @@ class Scanner {
         if (pos_ >= text_.size()) return false;
         char e = text_[pos_++];
         switch (e) {
-          case 'n': out->push_back('\n'); break;
-          case 't': out->push_back('\t'); break;
-          case '"': out->push_back('"'); break;
-          case '\\': out->push_back('\\'); break;
-          default: return false;
+          case 'n':
+            out->push_back('\n');
+            break;
+          case 't':
+            out->push_back('\t');
+            break;
+          case '"':
+            out->push_back('"');
+            break;
+          case '\\':
+            out->push_back('\\');
+            break;
+          default:
+            return false;
         }
       } else {
         out->push_back(c);
@@ -50,7 +59,8 @@ class Scanner {
 
   size_t Line() const {
     size_t line = 1;
-    for (size_t i = 0; i < pos_ && i < text_.size(); ++i) line += text_[i] == '\n';
+    for (size_t i = 0; i < pos_ && i < text_.size(); ++i)
+      line += text_[i] == '\n';
     return line;
   }
 
@@ -82,9 +92,10 @@ bool ParseStringsTable(const std::string& text, std::map<std::string, std::strin
   Scanner scanner(text);
   std::string key, value;
   while (!scanner.AtEnd()) {
+    size_t line = scanner.Line();
     if (!scanner.QuotedString(&key) || !scanner.Expect('=') || !scanner.QuotedString(&value) ||
         !scanner.Expect(';')) {
-      if (error) *error = "malformed entry at line " + std::to_string(scanner.Line());
+      if (error) *error = "malformed entry at line " + std::to_string(line);
       return false;
     }
     (*table)[key] = value;

@@ -19,7 +19,8 @@ std::optional<URL> URL::FromString(const std::string& text) {
   url.host_ = host;
   // httpSeparateURI fills in the scheme's default port; a URL without one
   // names none.
-  std::string authority = text.substr(text.find("//") == std::string::npos ? 0 : text.find("//") + 2);
+  std::string authority =
+      text.substr(text.find("//") == std::string::npos ? 0 : text.find("//") + 2);
   authority = authority.substr(0, authority.find('/'));
   url.port_ = authority.rfind(':') != std::string::npos && authority.back() != ']' ? port : 0;
   url.path_ = resource;

@@ -88,12 +88,14 @@ plist_t ToNode(const PlistValue& value) {
     plist_t operator()(double d) const { return plist_new_real(d); }
     plist_t operator()(const PlistArray& a) const {
       plist_t node = plist_new_array();
-      for (const auto& item : a) plist_array_append_item(node, ToNode(item));
+      for (const auto& item : a)
+        plist_array_append_item(node, ToNode(item));
       return node;
     }
     plist_t operator()(const PlistDictionary& d) const {
       plist_t node = plist_new_dict();
-      for (const auto& [key, item] : d) plist_dict_set_item(node, key.c_str(), ToNode(item));
+      for (const auto& [key, item] : d)
+        plist_dict_set_item(node, key.c_str(), ToNode(item));
       return node;
     }
   };

@@ -21,13 +21,13 @@ class PlistValue {
   using Storage = std::variant<std::string, bool, int64_t, double, PlistArray, PlistDictionary>;
 
   PlistValue() : value_(std::string()) {}
-  PlistValue(std::string s) : value_(std::move(s)) {}   // NOLINT: values convert implicitly
-  PlistValue(const char* s) : value_(std::string(s)) {}  // NOLINT
-  PlistValue(bool b) : value_(b) {}                      // NOLINT
-  PlistValue(int64_t i) : value_(i) {}                   // NOLINT
-  PlistValue(int i) : value_(int64_t{i}) {}              // NOLINT
-  PlistValue(double d) : value_(d) {}                    // NOLINT
-  PlistValue(PlistArray a) : value_(std::move(a)) {}     // NOLINT
+  PlistValue(std::string s) : value_(std::move(s)) {}      // NOLINT: values convert implicitly
+  PlistValue(const char* s) : value_(std::string(s)) {}    // NOLINT
+  PlistValue(bool b) : value_(b) {}                        // NOLINT
+  PlistValue(int64_t i) : value_(i) {}                     // NOLINT
+  PlistValue(int i) : value_(int64_t{i}) {}                // NOLINT
+  PlistValue(double d) : value_(d) {}                      // NOLINT
+  PlistValue(PlistArray a) : value_(std::move(a)) {}       // NOLINT
   PlistValue(PlistDictionary d) : value_(std::move(d)) {}  // NOLINT
 
   const std::string* AsString() const { return std::get_if<std::string>(&value_); }

@@ -134,8 +134,11 @@ std::string PrivateTemporaryDirectory() {
     if (fromEnv.back() != '/') fromEnv += '/';
     return fromEnv;
   }
-  uid_t uid = getuid();
-  std::string dir = "/tmp/orvane-" + std::to_string(uid);
+  return PrivateDirectoryUnder("/tmp", getuid());
+}
+
+std::string PrivateDirectoryUnder(const std::string& base, unsigned uid) {
+  std::string dir = base + "/orvane-" + std::to_string(uid);
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
   // Another user may have made the name first, or made it a link elsewhere:
   // only our own closed directory will do.

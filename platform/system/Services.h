@@ -68,8 +68,12 @@ class StandardServices : public Services {
   void SetFixedTime(AbsoluteTime time, long secondsFromGMT);
   void SetSystemEncoding(uint32_t encoding) { systemEncoding_ = encoding; }
   void SetFullUserName(std::optional<std::string> name) { fullName_ = std::move(name); }
-  void SetTemporaryDirectory(std::optional<std::string> dir) { temporaryDirectory_ = std::move(dir); }
-  void SetPreferencesDirectory(std::optional<std::string> dir) { preferencesDirectory_ = std::move(dir); }
+  void SetTemporaryDirectory(std::optional<std::string> dir) {
+    temporaryDirectory_ = std::move(dir);
+  }
+  void SetPreferencesDirectory(std::optional<std::string> dir) {
+    preferencesDirectory_ = std::move(dir);
+  }
   void SetSystemVersionPath(std::string path) { systemVersionPath_ = std::move(path); }
   void SetIconDirectory(std::string dir) { iconDirectory_ = std::move(dir); }
   using AlertHandler = std::function<void(const std::string& title, const std::string& message,
@@ -103,5 +107,9 @@ Services* SetServices(Services* services);
 // and accepted only when it is a real directory owned by the user and closed
 // to others. Empty when no such directory can be had.
 std::string PrivateTemporaryDirectory();
+// The directory "orvane-UID" under `base` for user `uid`, made with mode 0700
+// when missing and accepted only when it is a real directory owned by `uid`
+// and closed to others; ends in "/". Empty when it cannot be had.
+std::string PrivateDirectoryUnder(const std::string& base, unsigned uid);
 
 }  // namespace platform

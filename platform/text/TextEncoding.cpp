@@ -45,7 +45,8 @@ const EncodingInfo* FindEncoding(CFStringEncoding encoding) {
 class Converters {
  public:
   ~Converters() {
-    for (auto& entry : descriptors_) iconv_close(entry.second);
+    for (auto& entry : descriptors_)
+      iconv_close(entry.second);
   }
   // A descriptor from `from` to `to`, or none for an unknown encoding.
   iconv_t Get(const char* to, const char* from) {
@@ -92,7 +93,9 @@ int EncodeCodePoint(iconv_t cd, char32_t cp, char* out, size_t outSize) {
 
 }  // namespace
 
-CFStringEncoding CFStringGetSystemEncoding() { return CurrentServices().SystemEncoding(); }
+CFStringEncoding CFStringGetSystemEncoding() {
+  return CurrentServices().SystemEncoding();
+}
 
 NSStringEncoding CFStringConvertEncodingToNSStringEncoding(CFStringEncoding encoding) {
   const EncodingInfo* info = FindEncoding(encoding);
@@ -154,9 +157,8 @@ bool CFStringGetCString(std::string_view text, char* buffer, int64_t bufferSize,
   buffer[0] = '\0';
   int64_t used = 0;
   int64_t total = Utf16Length(text);
-  int64_t converted =
-      CFStringGetBytes(text, total, encoding, 0, reinterpret_cast<uint8_t*>(buffer),
-                       bufferSize - 1, &used);
+  int64_t converted = CFStringGetBytes(text, total, encoding, 0, reinterpret_cast<uint8_t*>(buffer),
+                                       bufferSize - 1, &used);
   if (converted != total) {
     buffer[0] = '\0';
     return false;

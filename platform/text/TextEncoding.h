@@ -51,8 +51,7 @@ const char* EncodingName(CFStringEncoding encoding);
 // Answers the number of UTF-16 code units converted; `usedBufLen` (may be
 // null) gets the number of bytes.
 int64_t CFStringGetBytes(std::string_view text, int64_t maxChars, CFStringEncoding encoding,
-                         uint8_t lossByte, uint8_t* buffer, int64_t maxBufLen,
-                         int64_t* usedBufLen);
+                         uint8_t lossByte, uint8_t* buffer, int64_t maxBufLen, int64_t* usedBufLen);
 
 // Converts the whole text into a NUL-terminated byte string that must fit in
 // `bufferSize` bytes. On failure the buffer holds the empty text (when it has

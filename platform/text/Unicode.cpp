@@ -48,7 +48,8 @@ std::vector<char32_t> Utf8ToCodePoints(std::string_view utf8) {
   std::vector<char32_t> out;
   out.reserve(utf8.size());
   size_t pos = 0;
-  while (pos < utf8.size()) out.push_back(NextCodePoint(utf8, &pos));
+  while (pos < utf8.size())
+    out.push_back(NextCodePoint(utf8, &pos));
   return out;
 }
 
@@ -106,7 +107,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 int64_t Utf16Length(std::string_view utf8) {
   int64_t length = 0;
   size_t pos = 0;
-  while (pos < utf8.size()) length += NextCodePoint(utf8, &pos) >= 0x10000 ? 2 : 1;
+  while (pos < utf8.size())
+    length += NextCodePoint(utf8, &pos) >= 0x10000 ? 2 : 1;
   return length;
 }
 

@@ -6,16 +6,26 @@ namespace platform {
 
 const char* ControlKindName(ControlKind kind) {
   switch (kind) {
-    case ControlKind::kCheckBox: return "checkbox";
-    case ControlKind::kPushButton: return "button";
-    case ControlKind::kLockButton: return "lock";
-    case ControlKind::kMatrix: return "radiogroup";
-    case ControlKind::kCell: return "cell";
-    case ControlKind::kPopUpButton: return "popup";
-    case ControlKind::kTextField: return "textfield";
-    case ControlKind::kBox: return "box";
-    case ControlKind::kTabView: return "tabview";
-    case ControlKind::kProgressIndicator: return "progress";
+    case ControlKind::kCheckBox:
+      return "checkbox";
+    case ControlKind::kPushButton:
+      return "button";
+    case ControlKind::kLockButton:
+      return "lock";
+    case ControlKind::kMatrix:
+      return "radiogroup";
+    case ControlKind::kCell:
+      return "cell";
+    case ControlKind::kPopUpButton:
+      return "popup";
+    case ControlKind::kTextField:
+      return "textfield";
+    case ControlKind::kBox:
+      return "box";
+    case ControlKind::kTabView:
+      return "tabview";
+    case ControlKind::kProgressIndicator:
+      return "progress";
   }
   return "control";
 }
@@ -51,7 +61,8 @@ void Control::RemoveObserver(int token) {
 }
 
 void Control::NotifyChanged() const {
-  for (const auto& entry : observers_) entry.second(*this);
+  for (const auto& entry : observers_)
+    entry.second(*this);
 }
 
 }  // namespace platform

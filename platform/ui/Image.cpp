@@ -35,7 +35,8 @@ std::shared_ptr<Image> Image::FromFile(const std::string& path) {
 
 std::shared_ptr<Image> Image::ForFileType(uint32_t code) {
   std::string type;
-  for (int shift = 24; shift >= 0; shift -= 8) type.push_back(static_cast<char>((code >> shift) & 0xFF));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    type.push_back(static_cast<char>((code >> shift) & 0xFF));
   std::string path = CurrentServices().IconDirectory() + "/" + type + ".png";
   // The workspace answers a generic icon for a type it has no picture of.
   if (!HasPngSignature(path)) path.clear();

@@ -9,11 +9,17 @@ void ButtonCell::SetTitle(std::string title) {
   matrix_->CellChanged();
 }
 
-int ButtonCell::GetState() const { return matrix_->GetSelectedRow() == row_ ? 1 : 0; }
+int ButtonCell::GetState() const {
+  return matrix_->GetSelectedRow() == row_ ? 1 : 0;
+}
 
-bool ButtonCell::IsEnabled() const { return matrix_->IsEnabled(); }
+bool ButtonCell::IsEnabled() const {
+  return matrix_->IsEnabled();
+}
 
-void ButtonCell::SetEnabled(bool enabled) { matrix_->SetEnabled(enabled); }
+void ButtonCell::SetEnabled(bool enabled) {
+  matrix_->SetEnabled(enabled);
+}
 
 ButtonCell* Matrix::AddCell() {
   cells_.push_back(std::make_unique<ButtonCell>(this, static_cast<int>(cells_.size())));

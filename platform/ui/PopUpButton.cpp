@@ -36,7 +36,9 @@ void Menu::RemoveItemAtIndex(int index) {
   Changed();
 }
 
-void Menu::Changed() { owner_->MenuChanged(); }
+void Menu::Changed() {
+  owner_->MenuChanged();
+}
 
 void PopUpButton::SelectItemAtIndex(int index) {
   const MenuItem* item = menu_.GetItemAtIndex(index);

@@ -34,8 +34,8 @@ bool TextField::UserEdit(const std::string& proposed, Range proposedSelection,
     std::u16string partial = Utf8ToUtf16(proposed);
     std::u16string original = Utf8ToUtf16(text_);
     std::string error;
-    if (!formatter_->isPartialStringValid(&partial, &proposedSelection, original,
-                                          originalSelection, &error)) {
+    if (!formatter_->isPartialStringValid(&partial, &proposedSelection, original, originalSelection,
+                                          &error)) {
       return false;
     }
     std::string value;

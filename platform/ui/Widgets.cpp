@@ -53,7 +53,8 @@ void ProgressIndicator::StopAnimation() {
 bool Window::MakeFirstResponder(Control* control) {
   if (firstResponder_ != control) {
     firstResponder_ = control;
-    for (const auto& entry : observers_) entry.second(*this);
+    for (const auto& entry : observers_)
+      entry.second(*this);
   }
   return true;
 }

@@ -52,7 +52,9 @@ void Encrypt(const char* plain, const uint8_t* key, unsigned char* cipher, size_
 
 }  // namespace
 
-const uint8_t* FixedKey() { return kFixedKey.data(); }
+const uint8_t* FixedKey() {
+  return kFixedKey.data();
+}
 
 void my_aes_encrypt(const char* plain, unsigned char* cipher, size_t cipherSize) {
   if (!plain || !cipher) return;

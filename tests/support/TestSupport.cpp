@@ -41,7 +41,9 @@ ScopedServices::ScopedServices()
   previous_ = platform::SetServices(&services_);
 }
 
-ScopedServices::~ScopedServices() { platform::SetServices(previous_); }
+ScopedServices::~ScopedServices() {
+  platform::SetServices(previous_);
+}
 
 ppd_file_t* OpenSamplePPD(bool hardDisk) {
   std::string error;
@@ -60,7 +62,9 @@ std::shared_ptr<host::HostCallback> MakeCallback(bool hardDisk) {
   return callback;
 }
 
-platform::BundleRef TestBundle() { return platform::Bundle::BundleWithPath(ORVANE_TEST_BUNDLE_DIR); }
+platform::BundleRef TestBundle() {
+  return platform::Bundle::BundleWithPath(ORVANE_TEST_BUNDLE_DIR);
+}
 
 std::shared_ptr<OrvanePrintPdeKv900JC> MakePanel(std::shared_ptr<host::HostCallback> callback,
                                                  const std::string& layout) {
@@ -82,7 +86,8 @@ std::string RunCommand(const std::string& command, int* status) {
   if (!pipe) throw std::runtime_error("cannot run " + command);
   std::array<char, 4096> buffer;
   size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    output.append(buffer.data(), n);
   int raw = pclose(pipe);
   if (status) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return output;

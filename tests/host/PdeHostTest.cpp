@@ -1,0 +1,121 @@
+// pde-host as its users meet it: a separate process driven by arguments.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::ShellQuote;
+
+class PdeHost : public ::testing::Test {
+ protected:
+  // Runs pde-host with private preferences; answers standard output and
+  // leaves standard error in Stderr().
+  std::string Run(const std::string& arguments, int* status) {
+    std::string command = testsupport::BinPath("pde-host") + " --prefs-dir " +
+                          ShellQuote(dir.File("prefs")) + " " + arguments + " 2>" +
+                          ShellQuote(dir.File("stderr"));
+    return testsupport::RunCommand(command, status);
+  }
+  std::string Stderr() const {
+    std::ifstream in(dir.File("stderr"));
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  std::string ReadFile(const std::string& path) const {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(PdeHost, RefusesWhatItDoesNotUnderstandWithStatusTwo) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"--colour red", "unknown option --colour"},
+      {"view frobnicate", "unknown step frobnicate"},
+      {"set retentionCheckBox", "expected OUTLET=VALUE"},
+      {"click", "needs an outlet"},
+      {"--now yesterday", "--now"},
+      {"--now 2026-02-30T10:00:00+01:00", "--now"},
+      {"--system-encoding klingon", "unknown encoding"},
+      {"--ppd /nonexistent.ppd", "cannot read the PPD"},
+      {"--bundle /nonexistent view", "no plug-in bundle"},
+      {"set noSuchOutlet=1", "no such control"},
+      {"view set suspendKeyStaticText=12", "it is a label"},
+      {"view set retentionCheckBox=2", "0 or 1"},
+      {"view set suspendMatrix=3", "no row 3"},
+      {"view set folderSelectionPopup=7", "no item"},
+      {"view click retentionCheckBox", "not a push button"},
+      {"view type suspendMatrix=1", "not a text field"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    Run(c.arguments, &status);
+    EXPECT_EQ(status, 2) << c.arguments;
+    EXPECT_NE(Stderr().find(c.message), std::string::npos) << c.arguments << ": " << Stderr();
+  }
+}
+
+TEST_F(PdeHost, LeavesASettingsFileItCannotReadAsItWas) {
+  for (const char* content : {"not json", "[\"a\"]", "{\"a\": 1}", "{\"a\": \"b\""}) {
+    std::string path = dir.File("settings.json");
+    std::ofstream(path) << content;
+    int status = 0;
+    Run("--settings " + ShellQuote(path) + " view restore save", &status);
+    EXPECT_EQ(status, 2) << content;
+    EXPECT_EQ(ReadFile(path), content);
+  }
+}
+
+TEST_F(PdeHost, KeepsSettingsItDoesNotOwnAcrossRuns) {
+  std::string path = dir.File("settings.json");
+  std::ofstream(path) << R"({"com.example.other": "kept", "orvane.print.PrintSettings.x": "y"})";
+  int status = 0;
+  Run("--settings " + ShellQuote(path) + " view restore save print", &status);
+  ASSERT_EQ(status, 0) << Stderr();
+  auto json = nlohmann::json::parse(ReadFile(path));
+  EXPECT_EQ(json.at("com.example.other"), "kept");
+}
+
+TEST_F(PdeHost, ShowsThePanelAsAPersonSeesIt) {
+  int status = 0;
+  std::string out = Run("view state", &status);
+  ASSERT_EQ(status, 0) << Stderr();
+  auto state = nlohmann::json::parse(out);
+  const auto& controls = state.at("controls");
+  EXPECT_EQ(controls.at("retentionCheckBox").at("kind"), "checkbox");
+  EXPECT_EQ(controls.at("suspendMatrix").at("kind"), "radiogroup");
+  EXPECT_EQ(controls.at("suspendKeyEditText").at("kind"), "textfield");
+  EXPECT_EQ(controls.at("folderSelectionPopup").at("items").size(), 2u);
+  EXPECT_EQ(controls.at("chasingArrow").at("kind"), "progress");
+  EXPECT_TRUE(state.contains("focus"));
+}
+
+TEST_F(PdeHost, ChoosesTheLayoutByThePrinter) {
+  int status = 0;
+  auto withDisk = nlohmann::json::parse(Run("view state", &status));
+  EXPECT_TRUE(withDisk.at("controls").contains("folderSelectionPopup"));
+  for (std::string options :
+       {"--ppd " + ShellQuote(std::string(ORVANE_TEST_PPD_DIR) + "/kv900-nohdd.ppd"),
+        std::string("--no-ppd")}) {
+    auto withoutDisk = nlohmann::json::parse(Run(options + " view state", &status));
+    ASSERT_EQ(status, 0) << Stderr();
+    EXPECT_FALSE(withoutDisk.at("controls").contains("folderSelectionPopup")) << options;
+    EXPECT_TRUE(withoutDisk.at("controls").contains("jobNameEditText")) << options;
+  }
+}
+
+TEST_F(PdeHost, RunsTheDemoJobWithoutSteps) {
+  int status = 0;
+  std::string out = Run("", &status);
+  ASSERT_EQ(status, 0) << Stderr();
+  EXPECT_TRUE(nlohmann::json::parse(out).is_object());
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/bundle/Bundle.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(StringsTable, ReadsEntriesCommentsAndEscapes) {
+  std::map<std::string, std::string> table;
+  std::string error;
+  ASSERT_TRUE(
+      platform::ParseStringsTable("/* a comment */\n\"Plain\" = \"Text\";\n// another\n"
+                                  "\"Quote \\\"q\\\"\"=\"Line\\nbreak\\t\\\\\";",
+                                  &table, &error))
+      << error;
+  EXPECT_EQ(table.at("Plain"), "Text");
+  EXPECT_EQ(table.at("Quote \"q\""), "Line\nbreak\t\\");
+}
+
+TEST(StringsTable, ReportsTheLineOfAMalformedEntry) {
+  std::map<std::string, std::string> table;
+  std::string error;
+  EXPECT_FALSE(platform::ParseStringsTable("\"a\" = \"b\";\n\"c\" = \"d\"\n", &table, &error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  EXPECT_FALSE(platform::ParseStringsTable("\"a\" = \"unterminated;", &table, &error));
+  EXPECT_FALSE(platform::ParseStringsTable("\"a\" = \"bad escape \\q\";", &table, &error));
+}
+
+class BundleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.File("Resources"));
+    std::ofstream(dir.File("Resources/Localizable.strings")) << "\"Hello\" = \"Bonjour\";\n";
+    std::ofstream(dir.File("Resources/doc.xml")) << "<x/>";
+    std::ofstream(dir.File("secret.xml")) << "<outside/>";
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(BundleFixture, LooksUpTranslationsWithTheirDefaults) {
+  auto bundle = platform::Bundle::BundleWithPath(dir.Path());
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->localizedStringForKey("Hello", ""), "Bonjour");
+  EXPECT_EQ(bundle->localizedStringForKey("Missing", ""), "Missing");
+  EXPECT_EQ(bundle->localizedStringForKey("Missing", "Fallback"), "Fallback");
+  EXPECT_EQ(bundle->localizedStringForKey("Hello", "", "NoSuchTable"), "Hello");
+}
+
+TEST_F(BundleFixture, FindsResourcesOnlyInsideResources) {
+  auto bundle = platform::Bundle::BundleWithPath(dir.Path());
+  EXPECT_EQ(bundle->pathForResource("doc", "xml"), dir.File("Resources/doc.xml"));
+  EXPECT_FALSE(bundle->pathForResource("missing", "xml"));
+  EXPECT_FALSE(bundle->pathForResource("../secret", "xml"));
+  EXPECT_FALSE(bundle->pathForResource("doc", "/../../secret.xml"));
+  EXPECT_TRUE(bundle->respondsToLoadNib());
+  EXPECT_FALSE(platform::Bundle::BundleWithPath(dir.File("nowhere")));
+}
+
+TEST_F(BundleFixture, ExplainsALayoutItCannotLoad) {
+  auto bundle = platform::Bundle::BundleWithPath(dir.Path());
+  std::string error;
+  struct NoOwner : platform::NibOwner {
+    bool ConnectOutlet(const std::string&, platform::Control*) override { return true; }
+    bool ConnectView(const std::string&, platform::ViewRef) override { return true; }
+    platform::Control::Action ResolveAction(const std::string&) override { return {}; }
+  } owner;
+  EXPECT_FALSE(bundle->loadNibNamed("JobControl9", &owner, &error));
+  EXPECT_NE(error.find("no layout named JobControl9"), std::string::npos) << error;
+}
+
+}  // namespace

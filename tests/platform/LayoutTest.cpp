@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/bundle/Layout.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
+
+namespace {
+
+// An owner that knows a fixed set of outlets and actions, and records what
+// the loader connected.
+class RecordingOwner : public platform::NibOwner {
+ public:
+  bool ConnectOutlet(const std::string& name, platform::Control* control) override {
+    if (name.rfind("unknown", 0) == 0) return false;
+    outlets[name] = control;
+    return true;
+  }
+  bool ConnectView(const std::string& name, platform::ViewRef view) override {
+    if (name != "panelView") return false;
+    this->view = view;
+    return true;
+  }
+  platform::Control::Action ResolveAction(const std::string& name) override {
+    if (name.rfind("unknown", 0) == 0) return {};
+    return [this, name](platform::Control*) { performed.push_back(name); };
+  }
+
+  std::map<std::string, platform::Control*> outlets;
+  platform::ViewRef view;
+  std::vector<std::string> performed;
+};
+
+const char kLayout[] = R"(<layout width="300" height="200">
+  <tabview outlet="tabs" frame="0 0 300 200">
+    <tab label="First">
+      <checkbox outlet="check" action="checked:" title="Keep" state="1" frame="10 20 100 18"/>
+      <radiogroup outlet="group" action="grouped:" row="2">
+        <cell outlet="a" title="A"/><cell outlet="b" title="B"/><cell outlet="c" title="C"/>
+      </radiogroup>
+    </tab>
+    <tab label="Second">
+      <field outlet="code" tag="7" text="12"/>
+      <label outlet="caption" text="Code:"/>
+      <popup outlet="menu" index="1"><item title="One"/><item title="Two"/></popup>
+      <lock outlet="padlock" enabled="0"/>
+      <progress outlet="spinner" hidden="1"/>
+    </tab>
+  </tabview>
+</layout>)";
+
+TEST(Layout, BuildsAndConnectsEveryControl) {
+  RecordingOwner owner;
+  std::string error;
+  platform::ViewRef view = platform::LoadLayout(kLayout, &owner, &error);
+  ASSERT_TRUE(view) << error;
+  EXPECT_EQ(owner.view, view);
+  EXPECT_EQ(owner.outlets.size(), 11u);
+
+  auto* check = dynamic_cast<platform::Button*>(owner.outlets.at("check"));
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->GetState(), 1);
+  EXPECT_EQ(check->GetTabPage(), 0);
+  EXPECT_EQ(check->GetFrame().y, 20);
+  check->SendAction();
+  EXPECT_EQ(owner.performed, std::vector<std::string>{"checked:"});
+
+  auto* group = dynamic_cast<platform::Matrix*>(owner.outlets.at("group"));
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->GetSelectedRow(), 2);
+  EXPECT_EQ(owner.outlets.at("c"), group->GetCellAtRow(2));
+
+  auto* code = dynamic_cast<platform::TextField*>(owner.outlets.at("code"));
+  auto* caption = dynamic_cast<platform::TextField*>(owner.outlets.at("caption"));
+  ASSERT_TRUE(code && caption);
+  EXPECT_TRUE(code->IsEditable() && code->IsSelectable());
+  EXPECT_EQ(code->GetTag(), 7);
+  EXPECT_FALSE(caption->IsEditable());
+  EXPECT_EQ(caption->GetTabPage(), 1);
+  EXPECT_EQ(code->GetWindow(), &view->GetWindow());
+
+  auto* menu = dynamic_cast<platform::PopUpButton*>(owner.outlets.at("menu"));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->GetTitleOfSelectedItem(), "Two");
+  EXPECT_FALSE(owner.outlets.at("padlock")->IsEnabled());
+  EXPECT_TRUE(owner.outlets.at("spinner")->IsHidden());
+  auto* tabs = dynamic_cast<platform::TabView*>(owner.outlets.at("tabs"));
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(tabs->GetLabelAtIndex(1), "Second");
+  EXPECT_EQ(tabs->GetIndexOfSelectedItem(), 0);
+}
+
+TEST(Layout, RefusesWhatItCannotConnect) {
+  struct Case {
+    const char* xml;
+    const char* message;
+  } cases[] = {
+      {"<layout><field outlet='f'/></layout>", "no non-zero tag"},
+      {"<layout><label outlet='l' tag='3'/></layout>", "non-zero tag"},
+      {"<layout><checkbox outlet='unknownBox'/></layout>", "no outlet named unknownBox"},
+      {"<layout><checkbox outlet='x' action='unknownProc:'/></layout>", "no action named"},
+      {"<layout><checkbox outlet='x'/><lock outlet='x'/></layout>", "appears twice"},
+      {"<layout><slider outlet='x'/></layout>", "unknown element <slider>"},
+      {"<panel/>", "not <layout>"},
+      {"<layout><checkbox", "not XML"},
+      {"<layout><tabview><tab><tabview/></tab></tabview></layout>", "tab view inside"},
+  };
+  for (const Case& c : cases) {
+    RecordingOwner owner;
+    std::string error;
+    EXPECT_FALSE(platform::LoadLayout(c.xml, &owner, &error)) << c.xml;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.xml << " gave: " << error;
+  }
+}
+
+}  // namespace

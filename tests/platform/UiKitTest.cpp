@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+TEST(PopUpButton, KeepsASelectionWhileItHasItems) {
+  platform::PopUpButton popup;
+  EXPECT_EQ(popup.GetIndexOfSelectedItem(), -1);
+  popup.GetMenu().AddItem(std::make_unique<platform::MenuItem>("Quick"));
+  popup.GetMenu().AddItem(std::make_unique<platform::MenuItem>("Main"));
+  popup.GetMenu().AddItem(platform::MenuItem::SeparatorItem());
+  popup.GetMenu().AddItem(std::make_unique<platform::MenuItem>("Folder"));
+  EXPECT_EQ(popup.GetIndexOfSelectedItem(), 0);
+
+  popup.SelectItemAtIndex(2);  // a separator cannot be chosen
+  EXPECT_EQ(popup.GetIndexOfSelectedItem(), 0);
+  popup.SelectItemAtIndex(9);
+  EXPECT_EQ(popup.GetIndexOfSelectedItem(), 0);
+  popup.SelectItemAtIndex(3);
+  EXPECT_EQ(popup.GetTitleOfSelectedItem(), "Folder");
+
+  popup.GetMenu().RemoveItemAtIndex(3);
+  popup.GetMenu().RemoveItemAtIndex(2);
+  EXPECT_EQ(popup.GetIndexOfSelectedItem(), 1);
+}
+
+TEST(Matrix, SelectsOnlyRowsItHas) {
+  platform::Matrix matrix;
+  matrix.AddCell();
+  matrix.AddCell();
+  matrix.SelectCellAtRow(1);
+  matrix.SelectCellAtRow(5);
+  matrix.SelectCellAtRow(-1);
+  EXPECT_EQ(matrix.GetSelectedRow(), 1);
+  EXPECT_EQ(matrix.GetCellAtRow(1)->GetState(), 1);
+  EXPECT_EQ(matrix.GetCellAtRow(0)->GetState(), 0);
+  matrix.GetCellAtRow(0)->SetEnabled(false);
+  EXPECT_FALSE(matrix.IsEnabled());  // one flag for the whole group
+}
+
+// Accepts edits that leave at most three characters.
+class ShortFormatter : public platform::Formatter {
+ public:
+  std::string stringForObjectValue(const std::string& object) const override { return object; }
+  bool getObjectValue(std::string* object, const std::string& text, std::string*) const override {
+    *object = text;
+    return true;
+  }
+  bool isPartialStringValid(std::u16string* partial, platform::Range*, const std::u16string&,
+                            platform::Range, std::string*) const override {
+    return partial->size() <= 3;
+  }
+};
+
+TEST(TextField, ARejectedEditLeavesTheTextAsItWas) {
+  platform::TextField field;
+  field.SetFormatter(std::make_unique<ShortFormatter>());
+  EXPECT_TRUE(field.UserEdit("abc", {3, 0}, {0, 0}));
+  EXPECT_FALSE(field.UserEdit("abcd", {4, 0}, {3, 0}));
+  EXPECT_EQ(field.GetStringValue(), "abc");
+}
+
+TEST(Control, AnnouncesEveryChangeToItsObservers) {
+  platform::Button button(platform::ControlKind::kLockButton);
+  int changes = 0;
+  int token = button.AddObserver([&](const platform::Control&) { ++changes; });
+  button.SetState(1);
+  button.SetState(1);  // no change, no announcement
+  button.SetEnabled(false);
+  EXPECT_EQ(changes, 2);
+  button.RemoveObserver(token);
+  button.SetState(0);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(Window, MovesTheFocusAndTellsObservers) {
+  platform::View view;
+  auto* field = view.AddControl(std::make_unique<platform::TextField>());
+  std::vector<platform::Control*> seen;
+  view.GetWindow().AddObserver(
+      [&](const platform::Window& window) { seen.push_back(window.GetFirstResponder()); });
+  view.GetWindow().MakeFirstResponder(field);
+  view.GetWindow().MakeFirstResponder(nullptr);
+  EXPECT_EQ(seen, (std::vector<platform::Control*>{field, nullptr}));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  std::shared_ptr<OrvanePrintPdeKv900JC> Make(std::shared_ptr<host::HostCallback> callback) {
+    return OrvanePrintPdeKv900JC::initWithCallback(std::move(callback), testsupport::TestBundle());
+  }
+  testsupport::ScopedServices services;
+};
+
+TEST_F(Lifecycle, GathersWhatThePanelNeedsAtConstruction) {
+  auto panel = Make(testsupport::MakeCallback());
+  EXPECT_TRUE(panel->useConstraintHandling);
+  // libcups hands over a PPD's texts in UTF-8, whatever the file declares.
+  EXPECT_EQ(panel->ppdEncoding, platform::NSUTF8StringEncoding);
+  EXPECT_EQ(panel->modelStringRef, "Orvane kv900");
+  EXPECT_EQ(panel->mfpURL, "127.0.0.1");
+  EXPECT_EQ(panel->preferenceName, "orvane.mfp.Orvane_KV900");
+  ASSERT_TRUE(panel->requestData);
+  EXPECT_NE(panel->requestData->find("Envelope"), std::string::npos);
+  EXPECT_TRUE(panel->spaceImage);
+  EXPECT_EQ(panel->systemEncoding, platform::NSMacOSRomanStringEncoding);
+  EXPECT_FALSE(panel->panelViewRef);
+  EXPECT_FALSE(panel->hasInited);
+  EXPECT_FALSE(panel->callRestoreValuesFunction || panel->callSaveValuesFunction);
+}
+
+TEST_F(Lifecycle, TakesTheDeviceAddressOnlyFromKnownSchemes) {
+  struct Case {
+    std::optional<std::string> uri;
+    std::optional<std::string> address;
+  } cases[] = {
+      {"ipp://192.0.2.7:631/ipp/print", "192.0.2.7"},
+      {"lpd://printer.example/queue", "printer.example"},
+      {"socket://10.1.2.3:9100", "10.1.2.3"},
+      {"IPP://192.0.2.7/ipp/print", std::nullopt},
+      {"usb://Orvane/kv900", std::nullopt},
+      {"ipps://192.0.2.7/ipp/print", std::nullopt},
+      {"not a uri", std::nullopt},
+      {std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto callback = testsupport::MakeCallback();
+    callback->GetPrinter().SetDeviceURI(c.uri);
+    EXPECT_EQ(Make(callback)->mfpURL, c.address) << c.uri.value_or("(none)");
+  }
+}
+
+TEST_F(Lifecycle, LeavesOutWhatAHostWithoutAPPDCannotGive) {
+  auto callback = testsupport::MakeCallback();
+  callback->SetConstraintHandling(false);
+  auto panel = Make(callback);
+  EXPECT_FALSE(panel->ppd);
+  EXPECT_FALSE(panel->modelStringRef || panel->mfpURL || panel->preferenceName ||
+               panel->requestData);
+  EXPECT_TRUE(panel->spaceImage);
+  panel->panelView();
+  EXPECT_TRUE(panel->retentionCheckBox);
+  EXPECT_FALSE(panel->folderSelectionPopup) << "no hard disk: the layout without filing";
+}
+
+TEST_F(Lifecycle, NamesNoDomainForAPrinterWithoutIdentifier) {
+  auto callback = testsupport::MakeCallback();
+  callback->GetPrinter().SetID(std::nullopt);
+  EXPECT_FALSE(Make(callback)->preferenceName);
+}
+
+TEST_F(Lifecycle, ResizesOnlyOnTenFiveOrLater) {
+  struct Case {
+    std::optional<std::string> version;
+    bool later;
+  } cases[] = {
+      {"10.4.11", false}, {"10.5", true},   {"11.0", true}, {"10", false},
+      {"10.4", false},    {"9.9.9", false}, {"x.y", false}, {std::nullopt, false},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    std::string path = dir.File("SystemVersion.plist");
+    std::remove(path.c_str());
+    if (c.version) {
+      std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                             "<key>ProductVersion</key><string>"
+                          << *c.version << "</string></dict></plist>";
+    }
+    services.Get().SetSystemVersionPath(path);
+    EXPECT_EQ(runningOnLeopardOrLater(), c.later) << c.version.value_or("(no file)");
+    EXPECT_EQ(Make(testsupport::MakeCallback())->canResizeView, c.later);
+  }
+}
+
+TEST_F(Lifecycle, SplitsTheVersionKeepingPartsItLacks) {
+  testsupport::TempDir dir;
+  std::string path = dir.File("v.plist");
+  std::ofstream(path)
+      << "<plist><dict><key>ProductVersion</key><string> 12.x</string></dict></plist>";
+  services.Get().SetSystemVersionPath(path);
+  int major = 10, minor = 4, patch = 7;
+  get_system_version(&major, &minor, &patch);
+  EXPECT_EQ(major, 12);
+  EXPECT_EQ(minor, 0);  // a part that does not begin with a number counts 0
+  EXPECT_EQ(patch, 7);
+}
+
+TEST_F(Lifecycle, LoadsTheLayoutOfTheHardDiskOnce) {
+  auto panel = Make(testsupport::MakeCallback(true));
+  platform::ViewRef view = panel->panelView();
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(panel->hasInited);
+  EXPECT_TRUE(panel->folderSelectionPopup);
+  EXPECT_TRUE(panel->getFolderNameButton);
+  EXPECT_EQ(panel->panelView(), view);
+
+  auto noDisk = Make(testsupport::MakeCallback(false));
+  noDisk->panelView();
+  EXPECT_TRUE(noDisk->suspendKeyEditText);
+  EXPECT_FALSE(noDisk->folderSelectionPopup || noDisk->printersAddressEditText);
+}
+
+TEST_F(Lifecycle, StillBuildsWhenTheBundleCannotLoadLayouts) {
+  testsupport::TempDir bare;
+  auto panel = OrvanePrintPdeKv900JC::initWithCallback(
+      testsupport::MakeCallback(), platform::Bundle::BundleWithPath(bare.Path()));
+  EXPECT_FALSE(panel->panelView());
+  EXPECT_TRUE(panel->hasInited);
+  EXPECT_TRUE(panel->restoreValuesAndReturnError(nullptr));
+  EXPECT_TRUE(panel->saveValuesAndReturnError(nullptr));
+  EXPECT_TRUE(panel->shouldPrint());
+}
+
+TEST_F(Lifecycle, ARestoreBeforeTheViewLoadsItItself) {
+  auto first = Make(testsupport::MakeCallback());
+  first->restoreValuesAndReturnError(nullptr);
+  EXPECT_TRUE(first->panelViewRef);
+  EXPECT_TRUE(first->isPanelViewRetain);
+  EXPECT_TRUE(first->callRestoreValuesFunction);
+
+  auto second = Make(testsupport::MakeCallback());
+  second->panelView();
+  second->restoreValuesAndReturnError(nullptr);
+  EXPECT_FALSE(second->isPanelViewRetain);
+}
+
+TEST_F(Lifecycle, ActionsOfAViewThatOutlivesItsControllerDoNothing) {
+  platform::ViewRef view;
+  {
+    auto panel = Make(testsupport::MakeCallback());
+    view = panel->panelView();
+  }
+  platform::Control* check = view->FindControl("retentionCheckBox");
+  ASSERT_TRUE(check);
+  check->SendAction();  // must not reach the destroyed controller
+  SUCCEED();
+}
+
+TEST_F(Lifecycle, HostCallsAnswerYesAndLeaveTheirErrorsAlone) {
+  auto panel = Make(testsupport::MakeCallback());
+  std::string error = "untouched";
+  EXPECT_TRUE(panel->restoreValuesAndReturnError(&error));
+  EXPECT_TRUE(panel->saveValuesAndReturnError(&error));
+  EXPECT_EQ(error, "untouched");
+  EXPECT_TRUE(panel->shouldHide());
+  EXPECT_TRUE(panel->shouldShowHelp());
+  panel->PPDOptionKeyValueDidChange("PageSize", "A4");
+  panel->willShow();
+  EXPECT_TRUE(panel->shouldPrint());
+}
+
+TEST_F(Lifecycle, PrintRunsTheSequencesTheDialogSkipped) {
+  auto callback = testsupport::MakeCallback();
+  auto panel = Make(callback);
+  EXPECT_TRUE(panel->shouldPrint());
+  EXPECT_TRUE(panel->callRestoreValuesFunction);
+  EXPECT_TRUE(panel->callSaveValuesFunction);
+  EXPECT_TRUE(panel->hasInited);
+}
+
+TEST_F(Lifecycle, SummarizesNothingBeforeTheControlsExist) {
+  auto panel = Make(testsupport::MakeCallback());
+  EXPECT_TRUE(panel->summaryInfo().empty());
+}
+
+TEST_F(Lifecycle, SummarizesRetentionAndTheJobID) {
+  auto panel = testsupport::MakePanel(testsupport::MakeCallback(), "JobControl3");
+  panel->userNameStaticText->SetStringValue(":User Name:");
+  panel->jobNameStaticText->SetStringValue("Job Name::");
+  panel->folderSelectionStaticText->SetStringValue("Stored to:");
+  panel->userNameEditText->SetStringValue("Ann");
+  panel->jobNameEditText->SetStringValue("Report");
+
+  panel->retentionCheckBox->SetState(0);
+  std::map<std::string, std::string> off = panel->summaryInfo();
+  std::map<std::string, std::string> expectedOff = {
+      {panel->retentionCheckBox->GetTitle(), "Off"}, {"User Name", "Ann"}, {"Job Name", "Report"}};
+  EXPECT_EQ(off, expectedOff);
+
+  panel->retentionCheckBox->SetState(1);
+  panel->suspendMatrix->SelectCellAtRow(1);
+  panel->folderSelectionPopup->SelectItemAtIndex(1);
+  std::map<std::string, std::string> on = panel->summaryInfo();
+  EXPECT_EQ(on.at(panel->retentionCheckBox->GetTitle()), "On");
+  EXPECT_EQ(on.at("Stored to"), panel->folderSelectionPopup->GetTitleOfSelectedItem());
+  EXPECT_EQ(on.at(panel->suspendBox->GetTitle()), panel->holdAfterRadioButton->GetTitle());
+  EXPECT_EQ(on.size(), 5u);
+}
+
+}  // namespace

@@ -1,3 +1,372 @@
-#include "plugin/OrvanePrintPdeKv900JC.h"
+// Reading the job-handling keys back into the panel when the dialog restores
+// it: held preference values take the place of the print settings once,
+// credentials are decrypted, and each group's control action runs after it.
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
-void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {}
+#include "platform/system/Services.h"
+#include "platform/text/Unicode.h"
+#include "plugin/OrvanePrintPdeKv900JC.h"
+#include "plugin/Trace.h"
+#include "settings/crypto/Crypto.h"
+
+namespace {
+
+const std::string kKeyPrefix = "orvane.print.PrintSettings.";
+
+// Values longer than this come only from other writers and are not ours.
+constexpr size_t kMaxValueLength = 255;
+constexpr size_t kMaxChunkLength = 510;
+
+// The hold-button bits of the fields the reader restores.
+constexpr uint32_t kPassCodeBit = 1;
+constexpr uint32_t kLoginNameBit = 2;
+constexpr uint32_t kPasswordBit = 4;
+constexpr uint32_t kUserNameBit = 8;
+constexpr uint32_t kJobNameBit = 16;
+constexpr uint32_t kFolderPassCodeBit = 32;
+constexpr uint32_t kUserNumberBit = 64;
+constexpr uint32_t kAccountNumberBit = 128;
+constexpr uint32_t kFolderNameBit = 256;
+
+class SettingsReader {
+ public:
+  explicit SettingsReader(const platform::PrintSettings* settings) : settings_(settings) {}
+
+  // The value under "orvane.print.PrintSettings." + name, when present and
+  // within `maxLength`.
+  std::optional<std::string> Get(const char* name, size_t maxLength = kMaxValueLength) const {
+    std::string value;
+    if (platform::PMPrintSettingsGetValue(settings_, kKeyPrefix + name, &value) !=
+        platform::noErr) {
+      return std::nullopt;
+    }
+    if (value.size() > maxLength) return std::nullopt;
+    return value;
+  }
+
+ private:
+  const platform::PrintSettings* settings_;
+};
+
+// The integer value of a text: leading white space, a sign and digits;
+// 0 where there is no number, clamped to 32 bits.
+int32_t IntegerValue(const std::string& text) {
+  long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+bool IsUpperHex(const std::string& text, size_t count) {
+  if (text.size() < count) return false;
+  for (size_t i = 0; i < count; ++i) {
+    char c = text[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+// Bytes up to their first zero as text in the system encoding; none when they
+// are not text in it.
+std::optional<std::string> BytesToText(const unsigned char* bytes,
+                                       platform::NSStringEncoding encoding) {
+  return platform::CFStringCreateWithCString(
+      reinterpret_cast<const char*>(bytes),
+      platform::CFStringConvertNSStringEncodingToEncoding(encoding));
+}
+
+// A code or password stored as fixed-key hex of `hexDigits` digits. A text
+// that is shorter, or not upper-case hexadecimal, was not written by the
+// panel and reads as no value.
+std::optional<std::string> DecodeFixedKeyHex(const std::string& stored, size_t hexDigits,
+                                             platform::NSStringEncoding encoding) {
+  if (!IsUpperHex(stored, hexDigits)) return std::nullopt;
+  unsigned char cipher[kAesBlockSize * 2 + 1] = {};
+  size_t count = myatoi(stored.c_str(), cipher, sizeof cipher, hexDigits);
+  // A password of up to 16 bytes is stored with a second block of zeros, which
+  // is no cipher text: only the first block holds the password.
+  static const unsigned char kZeroBlock[kAesBlockSize] = {};
+  if (count == 2 * kAesBlockSize &&
+      std::memcmp(cipher + kAesBlockSize, kZeroBlock, kAesBlockSize) == 0) {
+    count = kAesBlockSize;
+  }
+  unsigned char plain[kAesBlockSize * 2 + 1] = {};
+  my_aes_decrypt(cipher, count, plain, sizeof plain);
+  return BytesToText(plain, encoding);
+}
+
+// The login name stored as fixed-key Base64.
+std::optional<std::string> DecodeFixedKeyBase64(const std::string& stored,
+                                                platform::NSStringEncoding encoding) {
+  unsigned char cipher[kCipherBufferSize + 1] = {};
+  size_t count = Base64decode(cipher, sizeof cipher, stored.c_str());
+  unsigned char plain[kCipherBufferSize + 1] = {};
+  my_aes_decrypt(cipher, count, plain, sizeof plain);
+  return BytesToText(plain, encoding);
+}
+
+// Text stored as upper-case hex of its bytes; none when the text is not
+// upper-case hexadecimal of whole bytes.
+std::optional<std::string> DecodeHexText(const std::string& stored,
+                                         platform::NSStringEncoding encoding) {
+  if (stored.size() % 2 != 0 || !IsUpperHex(stored, stored.size())) return std::nullopt;
+  unsigned char bytes[kTextBufferSize] = {};
+  myatoi(stored.c_str(), bytes, sizeof bytes, stored.size());
+  return BytesToText(bytes, encoding);
+}
+
+void SetLock(platform::Button* button, bool locked) {
+  if (button) button->SetState(locked ? 1 : 0);
+}
+
+void SetText(platform::TextField* field, const std::string& text) {
+  if (field) field->SetStringValue(text);
+}
+
+// A lockable field stored as fixed-key hex: its controls, its hold-button
+// bit, its held preference value and its key.
+struct CodeField {
+  platform::TextField* field;
+  platform::Button* button;
+  uint32_t bit;
+  const std::optional<std::string>* preference;
+  const char* key;
+  size_t hexDigits;
+  bool lengthCheck;
+};
+
+}  // namespace
+
+void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
+  _PDEProlog(this, "--getNonPPDSettingsFromPrintSettings:");
+  platform::PrintSettings* settings = pdePluginCallbackObject->printSettings();
+  if (!settings) {
+    _PDEEpilog(this, "--getNonPPDSettingsFromPrintSettings:");
+    return;
+  }
+  SettingsReader reader(settings);
+
+  if (auto mask = reader.Get("holdButton")) {
+    presetHoldButtonFlag = static_cast<uint32_t>(IntegerValue(*mask));
+  }
+
+  // Takes the field's bit from the held preference mask: answers whether it
+  // was set.
+  auto takePreferenceBit = [this](uint32_t bit) {
+    bool set = (prefHoldButtonFlag & bit) != 0;
+    prefHoldButtonFlag &= ~bit;
+    return set;
+  };
+
+  // Restores a code, password or number: the held value once, else the
+  // print settings' value.
+  auto restoreCode = [&](const CodeField& code) {
+    if (!code.field) return;
+    bool locked = false;
+    std::optional<std::string> stored;
+    bool fromPreference = false;
+    if (takePreferenceBit(code.bit)) {
+      locked = true;
+      if (*code.preference) {
+        stored = *code.preference;
+        fromPreference = true;
+      }
+    }
+    if (!fromPreference) {
+      stored = reader.Get(code.key);
+      if (stored && (presetHoldButtonFlag & code.bit)) locked = true;
+    }
+    std::string text;
+    if (stored && !stored->empty()) {
+      if (auto decoded = DecodeFixedKeyHex(*stored, code.hexDigits, systemEncoding))
+        text = *decoded;
+      if (code.lengthCheck && getPasswordMax() != 8 &&
+          platform::Utf16Length(text) > getPasswordMax()) {
+        text.clear();
+      }
+    }
+    code.field->SetStringValue(text);
+    SetLock(code.button, locked);
+  };
+
+  // Retention.
+  int mode = 0;
+  if (retentionCheckBox) {
+    if (auto suspend = reader.Get("jobSuspend"); suspend && !suspend->empty()) {
+      switch ((*suspend)[0]) {
+        case '1':
+          mode = 2;
+          break;
+        case '2':
+          mode = 1;
+          break;
+        case '3':
+          mode = 3;
+          break;
+        default:
+          mode = 0;
+          break;
+      }
+    }
+    retentionCheckBox->SetState(mode != 0 ? 1 : 0);
+    retentionCBoxProc(retentionCheckBox);
+  }
+  if (suspendMatrix) suspendMatrix->SelectCellAtRow(mode > 0 ? mode - 1 : 0, 0);
+
+  // Pass code.
+  restoreCode({suspendKeyEditText, suspendKeyButton, kPassCodeBit, &prefSuspendKeyStringRef,
+               "jobSuspend2Key", 32, true});
+  if (suspendKeyEditText) suspendKeyButtonProc(suspendKeyButton);
+
+  // Filing.
+  if (folderSelectionPopup || folderSelectionMatrix) {
+    bool locked = (presetHoldButtonFlag & kFolderNameBit) != 0;
+    bool chosen = false;
+    if (auto filing = reader.Get("filing"); filing && !filing->empty()) {
+      if ((*filing)[0] == '3') {
+        if (auto path = reader.Get("folderPath")) {
+          if (auto name = DecodeHexText(*path, systemEncoding)) {
+            folderNameStringRef = *name;
+            if (folderSelectionPopup) {
+              folderSelectionPopup->SelectItemAtIndex(
+                  static_cast<int>(SearchSameFolderName(*name)));
+            }
+            if (folderSelectionMatrix) folderSelectionMatrix->SelectCellAtRow(2, 0);
+            SetText(folderNameEditText, *name);
+            chosen = true;
+          }
+        }
+      } else if ((*filing)[0] == '1') {
+        if (folderSelectionPopup) folderSelectionPopup->SelectItemAtIndex(0);
+        if (folderSelectionMatrix) folderSelectionMatrix->SelectCellAtRow(0, 0);
+        chosen = true;
+      }
+    }
+    if (folderSelectionMatrix && takePreferenceBit(kFolderNameBit) && prefFolderNameStringRef) {
+      SetText(folderNameEditText, *prefFolderNameStringRef);
+      locked = true;
+      chosen = true;
+    }
+    if (!chosen) {
+      if (folderSelectionPopup) folderSelectionPopup->SelectItemAtIndex(1);
+      if (folderSelectionMatrix) folderSelectionMatrix->SelectCellAtRow(1, 0);
+    }
+    if (locked) SetLock(folderNameButton, true);
+    folderNameButtonProc(folderNameButton);
+  }
+
+  // Authentication mode.
+  if (authenticationMatrix) {
+    std::string code = "1";
+    if ((prefHoldButtonFlag & (kLoginNameBit | kPasswordBit | kUserNumberBit)) &&
+        prefAuthenticationBooleanRef) {
+      code = *prefAuthenticationBooleanRef ? "1" : "0";
+    } else if (auto stored = reader.Get("Authentication")) {
+      code = *stored;
+    }
+    authenticationMatrix->SelectCellAtRow(!code.empty() && code[0] == '1' ? 0 : 1, 0);
+  }
+
+  // Login name.
+  if (loginNameEditText) {
+    SetLock(loginNameButton, false);
+    loginNameButtonProc(loginNameButton);
+    bool locked = false;
+    std::optional<std::string> stored;
+    bool fromPreference = false;
+    if (takePreferenceBit(kLoginNameBit)) {
+      locked = true;
+      if (prefLoginNameStringRef) {
+        stored = prefLoginNameStringRef;
+        fromPreference = true;
+      }
+    }
+    if (!fromPreference) {
+      auto first = reader.Get("loginName11", kMaxChunkLength);
+      auto second = reader.Get("loginName12", kMaxChunkLength);
+      if (first) {
+        stored = *first;
+        if (!first->empty() && second && !second->empty()) *stored += *second;
+      }
+      if (presetHoldButtonFlag & kLoginNameBit) locked = true;
+    }
+    std::string text;
+    if (stored && !stored->empty()) {
+      if (auto decoded = DecodeFixedKeyBase64(*stored, systemEncoding)) text = *decoded;
+    }
+    loginNameEditText->SetStringValue(text);
+    loginNameStringRef.reset();
+    loginNameLockFlag = false;
+    if (locked) {
+      SetLock(loginNameButton, true);
+      loginNameButtonProc(loginNameButton);
+    } else if (loginNameButton && loginNameButton->GetState() != 0) {
+      SetLock(loginNameButton, false);
+      loginNameButtonProc(loginNameButton);
+    }
+  }
+
+  // Password, user number and account number.
+  restoreCode({passwordEditText, passwordButton, kPasswordBit, &prefPasswordStringRef, "password2",
+               64, false});
+  if (passwordEditText) passwordButtonProc(passwordButton);
+  restoreCode({userNumberEditText, userNumberButton, kUserNumberBit, &prefUserNumberStringRef,
+               "userNumber2", 32, false});
+  if (userNumberEditText) userNumberButtonProc(userNumberButton);
+  restoreCode({accountNumberEditText, accountNumberButton, kAccountNumberBit,
+               &prefAccountNumberStringRef, "accountNumber2", 32, true});
+  if (accountNumberEditText) accountNumberButtonProc(accountNumberButton);
+
+  authenticationMatrixProc(authenticationMatrix);
+
+  // User name and job name: the held value, else the print settings' value,
+  // else the system's default.
+  auto restoreName = [&](platform::TextField* field, platform::Button* button, uint32_t bit,
+                         const std::optional<std::string>& preference, const char* key,
+                         const std::optional<std::string>& fallback) {
+    bool locked = false;
+    bool applied = false;
+    if (takePreferenceBit(bit)) {
+      locked = true;
+      if (preference) {
+        field->SetStringValue(*preference);
+        applied = true;
+      }
+    }
+    if (!applied) {
+      std::optional<std::string> name;
+      if (auto stored = reader.Get(key)) name = DecodeHexText(*stored, systemEncoding);
+      if (name && !name->empty()) {
+        field->SetStringValue(*name);
+        if (presetHoldButtonFlag & bit) locked = true;
+      } else if (fallback) {
+        field->SetStringValue(*fallback);
+      }
+    }
+    if (locked) SetLock(button, true);
+  };
+  if (userNameEditText) {
+    std::string fullName = platform::CurrentServices().FullUserName();
+    restoreName(userNameEditText, userNameButton, kUserNameBit, prefUserNameStringRef, "userName",
+                fullName.empty() ? std::nullopt : std::optional<std::string>(fullName));
+    userNameButtonProc(userNameButton);
+  }
+  if (jobNameEditText) {
+    std::string jobName;
+    if (platform::PMPrintSettingsGetJobName(settings, &jobName) != platform::noErr) jobName.clear();
+    restoreName(jobNameEditText, jobNameButton, kJobNameBit, prefJobNameStringRef, "jobName",
+                jobName);
+    jobNameButtonProc(jobNameButton);
+  }
+
+  // Folder pass code.
+  restoreCode({folderPasswordEditText, folderPasswordButton, kFolderPassCodeBit,
+               &prefFolderPassStringRef, "folderPassword2", 32, true});
+  if (folderPasswordEditText) folderPasswordButtonProc(folderPasswordButton);
+
+  retentionCBoxProc(retentionCheckBox);
+  folderSelectionPopUpButtonProc(folderSelectionPopup);
+  _PDEEpilog(this, "--getNonPPDSettingsFromPrintSettings:");
+}

@@ -222,6 +222,16 @@ bool IsLocked(const platform::Button* lockButton) {
   return lockButton && lockButton->GetState() != 0;
 }
 
+// ---- The domain ---------------------------------------------------------
+
+// The defaults with nothing cached, for a domain name; none without a name
+// or defaults.
+platform::UserDefaultsRef FreshDefaults(const std::optional<std::string>& name) {
+  if (!name) return nullptr;
+  platform::UserDefaults::resetStandardUserDefaults();
+  return platform::UserDefaults::standardUserDefaults();
+}
+
 // ---- The read-modify-write cycle of a writing operation ---------------
 
 // The domain as a writing operation reads it, with the panel's dictionary
@@ -230,9 +240,7 @@ class DomainEdit {
  public:
   // None when there are no defaults or no domain name.
   static std::optional<DomainEdit> Open(const std::optional<std::string>& name) {
-    if (!name) return std::nullopt;
-    platform::UserDefaults::resetStandardUserDefaults();
-    auto defaults = platform::UserDefaults::standardUserDefaults();
+    auto defaults = FreshDefaults(name);
     if (!defaults) return std::nullopt;
     DomainEdit edit(defaults, *name);
     edit.domain_ = defaults->persistentDomainForName(*name).value_or(PlistDictionary());
@@ -262,9 +270,7 @@ class DomainEdit {
 // The panel's dictionary as a reading operation sees it; none when there
 // are no defaults, no domain name, no domain or no dictionary in it.
 std::optional<PlistDictionary> ReadPanelDictionary(const std::optional<std::string>& name) {
-  if (!name) return std::nullopt;
-  platform::UserDefaults::resetStandardUserDefaults();
-  auto defaults = platform::UserDefaults::standardUserDefaults();
+  auto defaults = FreshDefaults(name);
   if (!defaults) return std::nullopt;
   auto domain = defaults->persistentDomainForName(*name);
   if (!domain) return std::nullopt;

@@ -1,0 +1,106 @@
+#include "platform/prefs/UserDefaults.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Services.h"
+
+namespace platform {
+namespace {
+
+constexpr char kDomainSuffix[] = ".plist";
+// A write makes "." + file name + ".XXXXXX" beside the file, and that name
+// too has to fit in a directory entry (NAME_MAX).
+constexpr size_t kMaxDomainFileName = 255 - 8;
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Creates `path` and any parents it lacks. What it creates is private to
+// the user (0700 whatever the umask); what exists is left as it is.
+bool MakePrivateDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  size_t end = 0;
+  while (end != std::string::npos) {
+    end = path.find('/', end + 1);
+    std::string prefix = path.substr(0, end);
+    if (prefix.empty() || prefix.back() == '/') continue;
+    if (mkdir(prefix.c_str(), 0700) == 0) {
+      if (chmod(prefix.c_str(), 0700) != 0) return false;
+    } else if (errno != EEXIST || !IsDirectory(prefix)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> DomainFileName(const std::string& name) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  if (name.empty()) return std::nullopt;
+  std::string file;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '%' || c == '/' || c < 0x20 || c == 0x7F || (i == 0 && c == '.')) {
+      file += '%';
+      file += kHexDigits[c >> 4];
+      file += kHexDigits[c & 0x0F];
+    } else {
+      file += static_cast<char>(c);
+    }
+    if (file.size() + sizeof kDomainSuffix - 1 > kMaxDomainFileName) return std::nullopt;
+  }
+  return file + kDomainSuffix;
+}
+
+UserDefaultsRef UserDefaults::standardUserDefaults() {
+  std::string directory = CurrentServices().PreferencesDirectory();
+  if (directory.empty()) return nullptr;
+  return std::make_shared<UserDefaults>(std::move(directory));
+}
+
+UserDefaults::UserDefaults(std::string directory) : directory_(std::move(directory)) {}
+
+std::optional<std::string> UserDefaults::PathForDomain(const std::string& name) const {
+  auto file = DomainFileName(name);
+  if (!file) return std::nullopt;
+  return directory_ + "/" + *file;
+}
+
+std::optional<PlistDictionary> UserDefaults::persistentDomainForName(
+    const std::string& name) const {
+  auto pending = unsynchronized_.find(name);
+  if (pending != unsynchronized_.end()) return pending->second;
+  auto path = PathForDomain(name);
+  if (!path) return std::nullopt;
+  auto root = ReadPropertyListFile(*path);
+  if (!root || !root->AsDictionary()) return std::nullopt;
+  return std::move(*root->AsDictionary());
+}
+
+void UserDefaults::setPersistentDomain(PlistDictionary domain, const std::string& name) {
+  unsynchronized_[name] = std::move(domain);
+}
+
+bool UserDefaults::synchronize() {
+  if (unsynchronized_.empty()) return true;
+  bool haveDirectory = MakePrivateDirectories(directory_);
+  bool written = haveDirectory;
+  for (auto& [name, domain] : unsynchronized_) {
+    auto path = PathForDomain(name);
+    if (!haveDirectory || !path ||
+        !WriteFileAtomically(*path, SerializePropertyList(PlistValue(std::move(domain))), 0600,
+                             nullptr)) {
+      written = false;
+    }
+  }
+  unsynchronized_.clear();
+  return written;
+}
+
+}  // namespace platform

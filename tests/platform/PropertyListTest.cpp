@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/prefs/PropertyList.h"
+
+namespace {
+
+using platform::ParsePropertyList;
+using platform::PlistArray;
+using platform::PlistDictionary;
+using platform::PlistValue;
+using platform::SerializePropertyList;
+
+// Each value must come back from its XML form with the same type and value:
+// the preference store relies on a negative mask staying a signed integer
+// and a flag staying a boolean.
+TEST(PropertyList, ValuesSurviveTheXmlForm) {
+  const struct {
+    const char* what;
+    PlistValue value;
+  } kCases[] = {
+      {"negative 32-bit integer", int64_t{-1}},
+      {"smallest 32-bit integer", int64_t{std::numeric_limits<int32_t>::min()}},
+      {"largest 64-bit integer", std::numeric_limits<int64_t>::max()},
+      {"true", true},
+      {"false", false},
+      {"empty string", ""},
+      {"markup characters", "<a & b> \"c\" 'd'"},
+      {"UTF-8 string",
+       "Fr\xC3\xA9"
+       "d \xE6\x97\xA5\xE6\x9C\xAC"},
+      {"real", 2.5},
+      {"array of dictionaries",
+       PlistArray{PlistDictionary{{"name", "A"}, {"password", true}, {"dir", false}},
+                  PlistDictionary{}}},
+      {"nested dictionary",
+       PlistDictionary{{"Job Handling",
+                        PlistDictionary{{"hold button", int64_t{-7}}, {"authentication", false}}}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto parsed = ParsePropertyList(SerializePropertyList(c.value));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->GetStorage().index(), c.value.GetStorage().index());
+    EXPECT_TRUE(*parsed == c.value);
+  }
+}
+
+TEST(PropertyList, AnythingButAPropertyListIsNone) {
+  const char* kTexts[] = {
+      "",
+      "not a property list",
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>",
+      "bplist00garbage",
+  };
+  for (const char* text : kTexts) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParsePropertyList(text).has_value());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "ui/InputFilters.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The first code unit of what an edit inserted: the proposed text from the
+// start of the previous selection to where the caret stands after the edit.
+// None when the edit only deleted. Selections outside the text are clamped
+// to it.
+std::optional<char16_t> FirstInserted(const std::u16string& proposed,
+                                      platform::Range proposedSelection,
+                                      platform::Range originalSelection) {
+  const int64_t size = static_cast<int64_t>(proposed.size());
+  int64_t begin = std::clamp<int64_t>(originalSelection.location, 0, size);
+  int64_t end = std::clamp<int64_t>(proposedSelection.location, 0, size);
+  if (end <= begin) return std::nullopt;
+  return proposed[static_cast<size_t>(begin)];
+}
+
+bool IsDigit(char16_t unit) {
+  return unit >= u'0' && unit <= u'9';
+}
+
+// Whether an edit keeps within `maxValue` characters: only an insertion
+// counts, and the length is the one before the edit.
+bool WithinLength(const std::u16string* proposed, const platform::Range* proposedSelection,
+                  const std::u16string& original, platform::Range originalSelection,
+                  int64_t maxValue, bool digitsOnly) {
+  if (!proposed || !proposedSelection) return true;
+  std::optional<char16_t> first = FirstInserted(*proposed, *proposedSelection, originalSelection);
+  if (!first) return true;
+  if (digitsOnly && !IsDigit(*first)) return false;
+  return static_cast<int64_t>(original.size()) < maxValue;
+}
+
+}  // namespace
+
+std::string PassThroughFilter::stringForObjectValue(const std::string& object) const {
+  return object;
+}
+
+bool PassThroughFilter::getObjectValue(std::string* object, const std::string& text,
+                                       std::string*) const {
+  if (object) *object = text;
+  return true;
+}
+
+bool MyIntegerNumberFilter::isPartialStringValid(std::u16string* partial,
+                                                 platform::Range* proposedSelection,
+                                                 const std::u16string& original,
+                                                 platform::Range originalSelection,
+                                                 std::string*) const {
+  return WithinLength(partial, proposedSelection, original, originalSelection, maxValue, true);
+}
+
+bool MyRomanFilter::isPartialStringValid(std::u16string* partial,
+                                         platform::Range* proposedSelection,
+                                         const std::u16string& original,
+                                         platform::Range originalSelection, std::string*) const {
+  return WithinLength(partial, proposedSelection, original, originalSelection, maxValue, false);
+}
+
+bool LoginnameInputFilter::isPartialStringValid(std::u16string*, platform::Range*,
+                                                const std::u16string&, platform::Range,
+                                                std::string*) const {
+  return true;
+}

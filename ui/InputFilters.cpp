@@ -23,18 +23,6 @@ bool IsDigit(char16_t unit) {
   return unit >= u'0' && unit <= u'9';
 }
 
-// Whether an edit keeps within `maxValue` characters: only an insertion
-// counts, and the length is the one before the edit.
-bool WithinLength(const std::u16string* proposed, const platform::Range* proposedSelection,
-                  const std::u16string& original, platform::Range originalSelection,
-                  int64_t maxValue, bool digitsOnly) {
-  if (!proposed || !proposedSelection) return true;
-  std::optional<char16_t> first = FirstInserted(*proposed, *proposedSelection, originalSelection);
-  if (!first) return true;
-  if (digitsOnly && !IsDigit(*first)) return false;
-  return static_cast<int64_t>(original.size()) < maxValue;
-}
-
 }  // namespace
 
 std::string PassThroughFilter::stringForObjectValue(const std::string& object) const {
@@ -47,19 +35,18 @@ bool PassThroughFilter::getObjectValue(std::string* object, const std::string& t
   return true;
 }
 
-bool MyIntegerNumberFilter::isPartialStringValid(std::u16string* partial,
-                                                 platform::Range* proposedSelection,
-                                                 const std::u16string& original,
-                                                 platform::Range originalSelection,
-                                                 std::string*) const {
-  return WithinLength(partial, proposedSelection, original, originalSelection, maxValue, true);
-}
-
-bool MyRomanFilter::isPartialStringValid(std::u16string* partial,
-                                         platform::Range* proposedSelection,
-                                         const std::u16string& original,
-                                         platform::Range originalSelection, std::string*) const {
-  return WithinLength(partial, proposedSelection, original, originalSelection, maxValue, false);
+// Only the first inserted character is tested, and the length is the one
+// before the edit: typed one at a time, a field grows to the maximum.
+bool CharacterCountFilter::isPartialStringValid(std::u16string* partial,
+                                                platform::Range* proposedSelection,
+                                                const std::u16string& original,
+                                                platform::Range originalSelection,
+                                                std::string*) const {
+  if (!partial || !proposedSelection) return true;
+  std::optional<char16_t> first = FirstInserted(*partial, *proposedSelection, originalSelection);
+  if (!first) return true;
+  if (digitsOnly_ && !IsDigit(*first)) return false;
+  return static_cast<int64_t>(original.size()) < maxValue;
 }
 
 bool LoginnameInputFilter::isPartialStringValid(std::u16string*, platform::Range*,

@@ -19,28 +19,32 @@ class PassThroughFilter : public platform::Formatter {
                       std::string* error) const override;
 };
 
-// Digits only, and no more characters than the maximum.
-class MyIntegerNumberFilter : public PassThroughFilter {
+// No more characters than the maximum, and, for a numeric field, digits only.
+class CharacterCountFilter : public PassThroughFilter {
  public:
   void SetmaxCharactersCount(int64_t count) { maxValue = count; }
   bool isPartialStringValid(std::u16string* partial, platform::Range* proposedSelection,
                             const std::u16string& original, platform::Range originalSelection,
                             std::string* error) const override;
 
+ protected:
+  explicit CharacterCountFilter(bool digitsOnly) : digitsOnly_(digitsOnly) {}
+
  private:
   int64_t maxValue = 0;
+  bool digitsOnly_;
 };
 
-// Any character, and no more characters than the maximum.
-class MyRomanFilter : public PassThroughFilter {
+// Digits only, up to the maximum: pass codes and numbers.
+class MyIntegerNumberFilter : public CharacterCountFilter {
  public:
-  void SetmaxCharactersCount(int64_t count) { maxValue = count; }
-  bool isPartialStringValid(std::u16string* partial, platform::Range* proposedSelection,
-                            const std::u16string& original, platform::Range originalSelection,
-                            std::string* error) const override;
+  MyIntegerNumberFilter() : CharacterCountFilter(true) {}
+};
 
- private:
-  int64_t maxValue = 0;
+// Any character, up to the maximum: the login password.
+class MyRomanFilter : public CharacterCountFilter {
+ public:
+  MyRomanFilter() : CharacterCountFilter(false) {}
 };
 
 // Accepts every edit; it holds the panel without owning it or asking it

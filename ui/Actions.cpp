@@ -1,26 +1,218 @@
+// The control actions: they keep hold mode, filing and pass code consistent,
+// clear values that no longer apply unless their lock holds them, mask a
+// locked login name, move the keyboard focus and re-run the enabling rules.
+// No action reads its sender.
+#include "platform/text/Unicode.h"
+#include "platform/ui/Window.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
+#include "ui/MySetEnabled.h"
+
+namespace {
+
+using Controller = OrvanePrintPdeKv900JC;
+
+// Rows and indexes of the hold and filing choices.
+constexpr int kHoldOnlyRow = 0;
+constexpr int kHoldAfterPrintRow = 1;
+constexpr int kQuickFile = 0;
+constexpr int kMainFolder = 1;
+
+// U+2022, shown for each code unit of a masked login name.
+constexpr char kBullet[] = "\xE2\x80\xA2";
+
+bool IsUnlocked(const platform::Button* lock) {
+  return !lock || lock->GetState() != 1;
+}
+
+void ClearUnlessLocked(platform::TextField* field, const platform::Button* lock) {
+  if (field && IsUnlocked(lock)) field->SetStringValue(std::string());
+}
+
+// Gives `field` the keyboard focus when it is there and may be selected.
+bool FocusIfSelectable(platform::TextField* field) {
+  if (!field || !field->IsSelectable()) return false;
+  if (platform::Window* window = field->GetWindow()) window->MakeFirstResponder(field);
+  return true;
+}
+
+// Quick file goes only with hold after print.
+void HoldAfterPrintForQuickFile(Controller& self) {
+  if (self.suspendMatrix && self.suspendMatrix->GetSelectedRow() != kHoldAfterPrintRow) {
+    self.suspendMatrix->SelectCellAtRow(kHoldAfterPrintRow);
+  }
+  ClearUnlessLocked(self.suspendKeyEditText, self.suspendKeyButton);
+}
+
+// Moves the filing from quick file to main folder, wherever the layout shows
+// it, and lets the filing action follow.
+void LeaveQuickFile(Controller& self) {
+  if (self.folderSelectionPopup &&
+      self.folderSelectionPopup->GetIndexOfSelectedItem() == kQuickFile) {
+    self.folderSelectionPopup->SelectItemAtIndex(kMainFolder);
+    self.folderSelectionPopUpButtonProc(self.folderSelectionPopup);
+  }
+  if (self.folderSelectionMatrix && self.folderSelectionMatrix->GetSelectedRow() == kQuickFile) {
+    self.folderSelectionMatrix->SelectCellAtRow(kMainFolder);
+    self.folderSelectionMatrixProc(self.folderSelectionMatrix);
+  }
+}
+
+// The pass-code rules that every filing change runs first.
+void RunPassCodeRules(Controller& self) {
+  self.suspendKeyStaticTextEnabled();
+  self.suspendKeyEditTextEnabled();
+  self.suspendKeyButtonEnabled();
+}
+
+void RunFolderPasswordRules(Controller& self) {
+  self.folderPasswordStaticTextEnabled();
+  self.folderPasswordEditTextEnabled();
+  self.folderPasswordButtonEnabled();
+}
+
+}  // namespace
 
 void OrvanePrintPdeKv900JC::tabProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::retentionCBoxProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::suspendKeyMatrixProc(platform::Control*) {}
+
+void OrvanePrintPdeKv900JC::retentionCBoxProc(platform::Control*) {
+  if (!retentionCheckBox) return;
+  if (retentionCheckBox->GetState() != 1) {
+    if (suspendMatrix) suspendMatrix->SelectCellAtRow(kHoldOnlyRow);
+    ClearUnlessLocked(suspendKeyEditText, suspendKeyButton);
+    LeaveQuickFile(*this);
+    ClearUnlessLocked(folderPasswordEditText, folderPasswordButton);
+    ClearUnlessLocked(folderNameEditText, folderNameButton);
+  }
+  suspendMatrixEnabled();
+  RunPassCodeRules(*this);
+  folderSelectionStaticTextEnabled();
+  folderSelectionPopupEnabled();
+  RunFolderPasswordRules(*this);
+  folderSelectionMatrixEnabled();
+  folderNameEditTextEnabled();
+  folderNameButtonEnabled();
+}
+
+void OrvanePrintPdeKv900JC::suspendKeyMatrixProc(platform::Control*) {
+  if (!suspendMatrix || suspendMatrix->GetSelectedRow() == kHoldAfterPrintRow) return;
+  LeaveQuickFile(*this);
+}
+
 void OrvanePrintPdeKv900JC::suspendKeyETextProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::suspendKeyButtonProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::folderSelectionPopUpButtonProc(platform::Control*) {}
+
+void OrvanePrintPdeKv900JC::suspendKeyButtonProc(platform::Control*) {
+  if (suspendKeyButton) suspendKeyEditTextEnabled();
+}
+
+void OrvanePrintPdeKv900JC::folderSelectionPopUpButtonProc(platform::Control*) {
+  if (!folderSelectionPopup) return;
+  // The folder password is kept: moving away from a protected folder and back
+  // should not lose it.
+  if (folderSelectionPopup->GetIndexOfSelectedItem() == kQuickFile) {
+    HoldAfterPrintForQuickFile(*this);
+  }
+  RunPassCodeRules(*this);
+  RunFolderPasswordRules(*this);
+  folderNameButtonEnabled();
+}
+
 void OrvanePrintPdeKv900JC::folderPasswordETextProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::folderPasswordButtonProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::folderNameButtonProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::folderSelectionMatrixProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::authenticationMatrixProc(platform::Control*) {}
+
+void OrvanePrintPdeKv900JC::folderPasswordButtonProc(platform::Control*) {
+  if (folderPasswordButton) folderPasswordEditTextEnabled();
+}
+
+void OrvanePrintPdeKv900JC::folderNameButtonProc(platform::Control*) {
+  if (folderNameButton) folderNameEditTextEnabled();
+}
+
+void OrvanePrintPdeKv900JC::folderSelectionMatrixProc(platform::Control*) {
+  int row = folderSelectionMatrix ? folderSelectionMatrix->GetSelectedRow() : 0;
+  if (row == kQuickFile) HoldAfterPrintForQuickFile(*this);
+  if (row == kQuickFile || row == kMainFolder) {
+    ClearUnlessLocked(folderPasswordEditText, folderPasswordButton);
+    ClearUnlessLocked(folderNameEditText, folderNameButton);
+  }
+  RunPassCodeRules(*this);
+  RunFolderPasswordRules(*this);
+  folderNameEditTextEnabled();
+  folderNameButtonEnabled();
+}
+
+void OrvanePrintPdeKv900JC::authenticationMatrixProc(platform::Control*) {
+  if (!authenticationMatrix) return;
+  loginNameStaticTextEnabled();
+  loginNameEditTextEnabled();
+  loginNameButtonEnabled();
+  passwordStaticTextEnabled();
+  passwordEditTextEnabled();
+  passwordButtonEnabled();
+  userNumberEditTextEnabled();
+  userNumberButtonEnabled();
+  if (authenticationMatrix->GetSelectedRow() != 0) {
+    ClearUnlessLocked(loginNameEditText, loginNameButton);
+    ClearUnlessLocked(passwordEditText, passwordButton);
+    FocusIfSelectable(userNumberEditText);
+  } else {
+    ClearUnlessLocked(userNumberEditText, userNumberButton);
+    if (!FocusIfSelectable(loginNameEditText)) FocusIfSelectable(passwordEditText);
+  }
+}
+
 void OrvanePrintPdeKv900JC::loginNameETextProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::loginNameButtonProc(platform::Control*) {}
+
+// Masks the login name while its lock is on: the field shows bullets and the
+// name is kept for saving; unlocking drops it, so it has to be typed again.
+void OrvanePrintPdeKv900JC::loginNameButtonProc(platform::Control*) {
+  if (!loginNameButton) return;
+  if (loginNameButton->GetState() == 1) {
+    if (!loginNameLockFlag) {
+      std::string name = loginNameEditText ? loginNameEditText->GetStringValue() : std::string();
+      if (!name.empty() && loginNameEditText) {
+        std::string bullets;
+        for (int64_t i = platform::Utf16Length(name); i > 0; --i)
+          bullets += kBullet;
+        loginNameEditText->SetStringValue(std::move(bullets));
+      }
+      loginNameStringRef = std::move(name);
+      loginNameLockFlag = true;
+    }
+  } else {
+    if (loginNameEditText) loginNameEditText->SetStringValue(std::string());
+    loginNameStringRef.reset();
+    loginNameLockFlag = false;
+  }
+  loginNameEditTextEnabled();
+}
+
 void OrvanePrintPdeKv900JC::passwordETextProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::passwordButtonProc(platform::Control*) {}
+
+void OrvanePrintPdeKv900JC::passwordButtonProc(platform::Control*) {
+  if (passwordButton) passwordEditTextEnabled();
+}
+
 void OrvanePrintPdeKv900JC::userNumberETextProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::userNumberButtonProc(platform::Control*) {}
+
+void OrvanePrintPdeKv900JC::userNumberButtonProc(platform::Control*) {
+  if (userNumberButton) userNumberEditTextEnabled();
+}
+
 void OrvanePrintPdeKv900JC::userNameETextProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::userNameButtonProc(platform::Control*) {}
+
+void OrvanePrintPdeKv900JC::userNameButtonProc(platform::Control*) {
+  if (userNameButton) userNameEditTextEnabled();
+}
+
 void OrvanePrintPdeKv900JC::jobNameETextProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::jobNameButtonProc(platform::Control*) {}
+
+void OrvanePrintPdeKv900JC::jobNameButtonProc(platform::Control*) {
+  if (jobNameButton) jobNameEditTextEnabled();
+}
+
 void OrvanePrintPdeKv900JC::accountNumberETextProc(platform::Control*) {}
-void OrvanePrintPdeKv900JC::accountNumberButtonProc(platform::Control*) {}
+
+void OrvanePrintPdeKv900JC::accountNumberButtonProc(platform::Control*) {
+  if (accountNumberButton) accountNumberEditTextEnabled();
+}
+
 void OrvanePrintPdeKv900JC::printersAddressButtonProc(platform::Control*) {}

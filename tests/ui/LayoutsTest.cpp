@@ -1,0 +1,129 @@
+// Every layout loads into a controller: each outlet reaches the controller's
+// field of that name, each operable control has its action, and fields and
+// labels carry the tags the greying relies on.
+#include <algorithm>
+
+#include "tests/ui/PanelTesting.h"
+
+namespace {
+
+using uitest::Panel;
+
+std::vector<std::pair<std::string, const platform::Control*>> Outlets(
+    const OrvanePrintPdeKv900JC& p) {
+  return {
+      {"tabView", p.tabView},
+      {"retentionCheckBox", p.retentionCheckBox},
+      {"suspendBox", p.suspendBox},
+      {"suspendMatrix", p.suspendMatrix},
+      {"holdOnlyRadioButton", p.holdOnlyRadioButton},
+      {"holdAfterRadioButton", p.holdAfterRadioButton},
+      {"samplePrintRadioButton", p.samplePrintRadioButton},
+      {"suspendKeyStaticText", p.suspendKeyStaticText},
+      {"suspendKeyEditText", p.suspendKeyEditText},
+      {"suspendKeyButton", p.suspendKeyButton},
+      {"filingBox", p.filingBox},
+      {"folderSelectionStaticText", p.folderSelectionStaticText},
+      {"folderSelectionPopup", p.folderSelectionPopup},
+      {"folderPasswordStaticText", p.folderPasswordStaticText},
+      {"folderPasswordEditText", p.folderPasswordEditText},
+      {"folderPasswordButton", p.folderPasswordButton},
+      {"folderSelectionMatrix", p.folderSelectionMatrix},
+      {"quickFileRadioButton", p.quickFileRadioButton},
+      {"mainFolderRadioButton", p.mainFolderRadioButton},
+      {"customFolderRadioButton", p.customFolderRadioButton},
+      {"folderNameEditText", p.folderNameEditText},
+      {"folderNameButton", p.folderNameButton},
+      {"authenticationMatrix", p.authenticationMatrix},
+      {"authenticationRadioButton", p.authenticationRadioButton},
+      {"loginNameStaticText", p.loginNameStaticText},
+      {"loginNameEditText", p.loginNameEditText},
+      {"loginNameButton", p.loginNameButton},
+      {"passwordStaticText", p.passwordStaticText},
+      {"passwordEditText", p.passwordEditText},
+      {"passwordButton", p.passwordButton},
+      {"userNumberMatrix", p.userNumberMatrix},
+      {"userNumberRadioButton", p.userNumberRadioButton},
+      {"userNumberEditText", p.userNumberEditText},
+      {"userNumberButton", p.userNumberButton},
+      {"accountNumberStaticText", p.accountNumberStaticText},
+      {"accountNumberEditText", p.accountNumberEditText},
+      {"accountNumberButton", p.accountNumberButton},
+      {"jobIDBox", p.jobIDBox},
+      {"userNameStaticText", p.userNameStaticText},
+      {"userNameEditText", p.userNameEditText},
+      {"userNameButton", p.userNameButton},
+      {"jobNameStaticText", p.jobNameStaticText},
+      {"jobNameEditText", p.jobNameEditText},
+      {"jobNameButton", p.jobNameButton},
+      {"printersAddressStaticText", p.printersAddressStaticText},
+      {"printersAddressEditText", p.printersAddressEditText},
+      {"chasingArrow", p.chasingArrow},
+      {"getFolderNameButton", p.getFolderNameButton},
+  };
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class Layouts : public ::testing::TestWithParam<const char*> {
+ protected:
+  testsupport::ScopedServices services_;
+};
+
+TEST_P(Layouts, ConnectEveryOutletAndAction) {
+  Panel panel;
+  // The loader fails on any outlet or action the controller does not know.
+  ASSERT_NO_THROW(panel = testsupport::MakePanel(testsupport::MakeCallback(), GetParam()));
+  const platform::View& view = *panel->panelViewRef;
+  auto outlets = Outlets(*panel);
+
+  for (const platform::Control* control : uitest::AllControls(view)) {
+    const std::string& name = control->GetOutlet();
+    if (name.empty()) continue;
+    auto found = std::find_if(outlets.begin(), outlets.end(),
+                              [&](const auto& outlet) { return outlet.first == name; });
+    ASSERT_NE(found, outlets.end()) << name;
+    EXPECT_EQ(found->second, control) << name;
+  }
+  for (const auto& [name, control] : outlets) {
+    if (control) {
+      EXPECT_EQ(uitest::Find(panel, name), control) << name;
+    }
+  }
+  for (const auto& control : view.GetControls()) {
+    switch (control->GetKind()) {
+      case platform::ControlKind::kCheckBox:
+      case platform::ControlKind::kLockButton:
+      case platform::ControlKind::kPushButton:
+      case platform::ControlKind::kMatrix:
+      case platform::ControlKind::kPopUpButton:
+        EXPECT_TRUE(control->HasAction()) << control->GetOutlet();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+TEST_P(Layouts, TagEditableFieldsAndNotLabels) {
+  Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), GetParam());
+  int fields = 0;
+  for (const auto& control : panel->panelViewRef->GetControls()) {
+    const std::string& name = control->GetOutlet();
+    if (EndsWith(name, "EditText")) {
+      ++fields;
+      EXPECT_NE(control->GetTag(), 0) << name;
+    } else if (EndsWith(name, "StaticText")) {
+      EXPECT_EQ(control->GetTag(), 0) << name;
+    }
+  }
+  EXPECT_GE(fields, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Layouts,
+                         ::testing::Values("JobControl", "JobControl2", "JobControl3",
+                                           "JobControl4", "JobControl5"));
+
+}  // namespace

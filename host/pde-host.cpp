@@ -230,8 +230,8 @@ class Dialog {
     std::string why = host::WhyNotOperable(*control);
     if (!why.empty()) throw StepError(step + " " + outlet + ": cannot be operated now: " + why);
     if (control->GetTabPage() >= 0) {
-      for (const auto& other : view->GetControls()) {
-        if (auto tabs = dynamic_cast<platform::TabView*>(other.get())) {
+      for (platform::Control* other : view->GetControls()) {
+        if (auto tabs = dynamic_cast<platform::TabView*>(other)) {
           tabs->SelectTabViewItemAtIndex(control->GetTabPage());
         }
       }

@@ -98,7 +98,7 @@ nlohmann::ordered_json PanelStateJson(const platform::View& view) {
   json["focus"] = focus && !focus->GetOutlet().empty() ? nlohmann::ordered_json(focus->GetOutlet())
                                                        : nlohmann::ordered_json(nullptr);
   nlohmann::ordered_json controls = nlohmann::ordered_json::object();
-  for (const auto& control : view.GetControls()) {
+  for (const platform::Control* control : view.GetControls()) {
     if (!control->GetOutlet().empty()) controls[control->GetOutlet()] = ControlJson(*control);
   }
   json["controls"] = controls;

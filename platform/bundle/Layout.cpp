@@ -106,7 +106,7 @@ class LayoutBuilder {
     if (!Add(node, page, std::move(matrix))) return false;
     for (auto& [child, cell] : cells) {
       cell->SetTabPage(page);
-      cell->SetWindow(&view_->GetWindow());
+      view_->AddMember(cell);
       if (!Connect(child, cell)) return false;
     }
     return true;

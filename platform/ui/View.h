@@ -25,12 +25,19 @@ class View {
   T* AddControl(std::unique_ptr<T> control) {
     T* raw = control.get();
     raw->SetWindow(&window_);
-    controls_.push_back(std::move(control));
+    owned_.push_back(std::move(control));
+    controls_.push_back(raw);
     return raw;
+  }
+  // Lists a control that another control owns (a radio group's cell) and
+  // puts it in the window.
+  void AddMember(Control* control) {
+    control->SetWindow(&window_);
+    controls_.push_back(control);
   }
 
   // In layout order, cells after their group.
-  const std::vector<std::unique_ptr<Control>>& GetControls() const { return controls_; }
+  const std::vector<Control*>& GetControls() const { return controls_; }
   Control* FindControl(const std::string& outlet) const;
 
   Window& GetWindow() { return window_; }
@@ -39,7 +46,8 @@ class View {
  private:
   Rect frame_;
   Window window_;
-  std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<std::unique_ptr<Control>> owned_;
+  std::vector<Control*> controls_;
 };
 
 using ViewRef = std::shared_ptr<View>;

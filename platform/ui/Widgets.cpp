@@ -72,8 +72,8 @@ void Window::RemoveObserver(int token) {
 }
 
 Control* View::FindControl(const std::string& outlet) const {
-  for (const auto& control : controls_) {
-    if (control->GetOutlet() == outlet) return control.get();
+  for (Control* control : controls_) {
+    if (control->GetOutlet() == outlet) return control;
   }
   return nullptr;
 }

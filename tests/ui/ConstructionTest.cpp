@@ -76,7 +76,7 @@ TEST_P(Construction, GivesEveryLockItsPadlocks) {
   for (const auto& control : panel->panelViewRef->GetControls()) {
     if (control->GetKind() != platform::ControlKind::kLockButton) continue;
     ++locks;
-    auto* lock = static_cast<platform::Button*>(control.get());
+    auto* lock = static_cast<platform::Button*>(control);
     ASSERT_TRUE(lock->GetImage() && lock->GetAlternateImage()) << lock->GetOutlet();
     EXPECT_EQ(lock->GetImage()->GetName(), "ulck") << lock->GetOutlet();
     EXPECT_EQ(lock->GetAlternateImage()->GetName(), "lock") << lock->GetOutlet();

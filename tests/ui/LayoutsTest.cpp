@@ -79,7 +79,7 @@ TEST_P(Layouts, ConnectEveryOutletAndAction) {
   const platform::View& view = *panel->panelViewRef;
   auto outlets = Outlets(*panel);
 
-  for (const platform::Control* control : uitest::AllControls(view)) {
+  for (const platform::Control* control : view.GetControls()) {
     const std::string& name = control->GetOutlet();
     if (name.empty()) continue;
     auto found = std::find_if(outlets.begin(), outlets.end(),

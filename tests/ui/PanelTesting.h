@@ -18,24 +18,10 @@ namespace uitest {
 using Panel = std::shared_ptr<OrvanePrintPdeKv900JC>;
 using Names = std::vector<std::string>;
 
-// Every control of a view, the cells of its radio groups included (the view
-// holds the groups, which hold their cells).
-inline std::vector<platform::Control*> AllControls(const platform::View& view) {
-  std::vector<platform::Control*> all;
-  for (const auto& control : view.GetControls()) {
-    all.push_back(control.get());
-    if (auto matrix = dynamic_cast<const platform::Matrix*>(control.get())) {
-      for (int row = 0; row < matrix->GetNumberOfRows(); ++row) {
-        all.push_back(matrix->GetCellAtRow(row));
-      }
-    }
-  }
-  return all;
-}
 
 inline platform::Control* Find(const Panel& panel, const std::string& outlet) {
   if (!panel->panelViewRef) return nullptr;
-  for (platform::Control* control : AllControls(*panel->panelViewRef)) {
+  for (platform::Control* control : panel->panelViewRef->GetControls()) {
     if (control->GetOutlet() == outlet) return control;
   }
   return nullptr;

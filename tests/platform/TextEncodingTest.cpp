@@ -5,19 +5,14 @@
 #include <string>
 
 #include "platform/text/TextEncoding.h"
+#include "tests/support/TestCases.h"
 
 namespace {
 
 using namespace platform;
 
 std::string Hex(const uint8_t* bytes, int64_t count) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (int64_t i = 0; i < count; ++i) {
-    hex += kDigits[bytes[i] >> 4];
-    hex += kDigits[bytes[i] & 15];
-  }
-  return hex;
+  return testsupport::ToHex(bytes, static_cast<size_t>(count));
 }
 
 struct BytesCase {
@@ -92,14 +87,7 @@ TEST_P(GetBytes, ConvertsWholeCharactersWithinBothLimits) {
   EXPECT_EQ(counted, unlimitedUsed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GetBytes, testing::ValuesIn(kBytesCases),
-                         [](const testing::TestParamInfo<BytesCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, GetBytes, testing::ValuesIn(kBytesCases), testsupport::CaseName());
 
 struct CStringCase {
   const char* text;

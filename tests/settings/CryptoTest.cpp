@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "settings/crypto/Crypto.h"
-#include "tests/settings/Bytes.h"
+#include "tests/support/TestCases.h"
 
 namespace {
 
-using settingstest::AsText;
-using settingstest::FromHex;
-using settingstest::ToHex;
+using testsupport::FromHex;
+using testsupport::ToHex;
 
 constexpr uint8_t kCanary = 0xA5;
 
@@ -51,8 +50,9 @@ class AesStandardVector : public testing::TestWithParam<AesVector> {};
 TEST_P(AesStandardVector, EncryptsAndDecryptsAsTheStandardSays) {
   const AesVector& v = GetParam();
   std::vector<uint8_t> key = FromHex(v.key), plain = FromHex(v.plain), cipher = FromHex(v.cipher);
-  std::string plainText = AsText(plain);
-  std::string keyText = "Sat, 12 Dec 2026 " + AsText(key);  // the job key ends the key text
+  std::string plainText = std::string(plain.begin(), plain.end());
+  std::string keyText =
+      "Sat, 12 Dec 2026 " + std::string(key.begin(), key.end());  // the job key ends the key text
 
   unsigned char out[kCipherBufferSize];
   size_t decrypted = my_aes_decrypt_key(cipher.data(), cipher.size(), key.data(), out, sizeof out);
@@ -231,13 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Bounds{"one block", 20, 16, 16}, Bounds{"one block and a byte", 20, 17, 16},
                     Bounds{"two blocks", 20, 33, 32}, Bounds{"the cipher buffer", 255, 511, 256},
                     Bounds{"a text longer than the buffer", 520, 511, 496}),
-    [](const testing::TestParamInfo<Bounds>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      }
-      return name;
-    });
+    testsupport::CaseName());
 
 TEST(Aes, MissingArgumentsDoNothing) {
   unsigned char cipher[32];

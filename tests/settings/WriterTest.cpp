@@ -13,13 +13,13 @@
 #include "settings/KeyTable.h"
 #include "settings/Writer.h"
 #include "settings/crypto/Crypto.h"
-#include "tests/settings/Bytes.h"
+#include "tests/support/TestCases.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using settingstest::FromHex;
-using settingstest::ToHex;
+using testsupport::FromHex;
+using testsupport::ToHex;
 
 // The stamp of the clock that ScopedServices fixes.
 constexpr char kStamp[] = "Sat, 12 Dec 2026 09:05:03 +0900";
@@ -192,163 +192,50 @@ std::optional<std::string> None() {
 
 std::string Repeat(const std::string& text, int times) {
   std::string repeated;
-  for (int i = 0; i < times; ++i)
+  for (int i = 0; i < times; ++i) {
     repeated += text;
+  }
   return repeated;
 }
 
+// clang-format off
 const FilingCase kFilingCases[] = {
+    // what, layout, hard disk, retention, pop-up index, radio row, folder list, typed name,
+    // filing, folderPath, folderPath2
     {"quick file", "JobControl3", true, true, 0, -1, {}, "", "1", None(), None()},
     {"main folder", "JobControl3", true, true, 1, -1, {}, "", "2", kStandardHex, kStandardHex},
-    {"the item before the folders",
-     "JobControl3",
-     true,
-     true,
-     2,
-     -1,
-     {{"Projects"}},
-     "",
-     "3",
-     kStandardHex,
-     kStandardHex},
-    {"a folder without a folder list",
-     "JobControl3",
-     true,
-     true,
-     3,
-     -1,
-     {},
-     "",
-     "3",
-     kStandardHex,
-     kStandardHex},
-    {"a folder of the list",
-     "JobControl3",
-     true,
-     true,
-     4,
-     -1,
-     {{"Projects"}, {"Caf\xC3\xA9"}},
-     "",
-     "3",
-     "4361668E",
-     "436166E9"},
-    {"a folder without a name",
-     "JobControl3",
-     true,
-     true,
-     3,
-     -1,
-     {{std::nullopt}},
-     "",
-     "3",
-     None(),
-     None()},
-    {"a folder past the end of the list",
-     "JobControl3",
-     true,
-     true,
-     4,
-     -1,
-     {{"Projects"}},
-     "",
-     "3",
-     None(),
-     None()},
+    {"the item before the folders", "JobControl3", true, true, 2, -1, {{"Projects"}}, "",
+     "3", kStandardHex, kStandardHex},
+    {"a folder without a folder list", "JobControl3", true, true, 3, -1, {}, "",
+     "3", kStandardHex, kStandardHex},
+    {"a folder of the list", "JobControl3", true, true, 4, -1, {{"Projects"}, {"Caf\xC3\xA9"}}, "",
+     "3", "4361668E", "436166E9"},
+    {"a folder without a name", "JobControl3", true, true, 3, -1, {{std::nullopt}}, "",
+     "3", None(), None()},
+    {"a folder past the end of the list", "JobControl3", true, true, 4, -1, {{"Projects"}}, "",
+     "3", None(), None()},
     {"retention off", "JobControl3", true, false, 1, -1, {}, "", "0", None(), None()},
     {"no hard disk", "JobControl3", false, true, 1, -1, {}, "", "0", kStandardHex, kStandardHex},
-    {"no hard disk, retention off",
-     "JobControl3",
-     false,
-     false,
-     1,
-     -1,
-     {},
-     "",
-     "0",
-     None(),
-     None()},
-    {"typed folder",
-     "JobControl5",
-     true,
-     true,
-     -1,
-     2,
-     {},
-     "Archive",
-     "3",
-     ToHex("Archive"),
-     ToHex("Archive")},
+    {"no hard disk, retention off", "JobControl3", false, false, 1, -1, {}, "", "0", None(), None()},
+    {"typed folder", "JobControl5", true, true, -1, 2, {}, "Archive",
+     "3", ToHex("Archive"), ToHex("Archive")},
     {"typed folder left empty", "JobControl5", true, true, -1, 2, {}, "", "3", None(), None()},
-    {"main folder by radio button",
-     "JobControl5",
-     true,
-     true,
-     -1,
-     1,
-     {},
-     "",
-     "2",
-     kStandardHex,
-     kStandardHex},
+    {"main folder by radio button", "JobControl5", true, true, -1, 1, {}, "",
+     "2", kStandardHex, kStandardHex},
     {"quick file by radio button", "JobControl5", true, true, -1, 0, {}, "", "1", None(), None()},
     {"a name Mac Roman lacks", "JobControl5", true, true, -1, 2, {}, "\xC5\xA0", "3", None(), "8A"},
-    {"a Japanese name",
-     "JobControl5",
-     true,
-     true,
-     -1,
-     2,
-     {},
-     "\xE8\xB3\x87\xE6\x96\x99",
-     "3",
-     "8E9197BF",
-     "8E9197BF"},
-    {"a name of 255 bytes",
-     "JobControl5",
-     true,
-     true,
-     -1,
-     2,
-     {},
-     "\xE8\xB3\x87" + std::string(253, 'n'),
-     "3",
-     "8E91" + ToHex(std::string(253, 'n')),
-     "8E91" + ToHex(std::string(253, 'n'))},
-    {"a name of 256 bytes",
-     "JobControl5",
-     true,
-     true,
-     -1,
-     2,
-     {},
-     std::string(256, 'n'),
-     "3",
-     None(),
-     None()},
-    {"no filing controls",
-     "JobControl2",
-     true,
-     true,
-     -1,
-     -1,
-     {},
-     "",
-     None(),
-     kStandardHex,
-     kStandardHex},
-    {"no filing controls, retention off",
-     "JobControl2",
-     true,
-     false,
-     -1,
-     -1,
-     {},
-     "",
-     None(),
-     None(),
-     None()},
+    {"a Japanese name", "JobControl5", true, true, -1, 2, {}, "\xE8\xB3\x87\xE6\x96\x99",
+     "3", "8E9197BF", "8E9197BF"},
+    {"a name of 255 bytes", "JobControl5", true, true, -1, 2, {}, "\xE8\xB3\x87" + Repeat("n", 253),
+     "3", "8E91" + ToHex(Repeat("n", 253)), "8E91" + ToHex(Repeat("n", 253))},
+    {"a name of 256 bytes", "JobControl5", true, true, -1, 2, {}, Repeat("n", 256),
+     "3", None(), None()},
+    {"no filing controls", "JobControl2", true, true, -1, -1, {}, "",
+     None(), kStandardHex, kStandardHex},
+    {"no filing controls, retention off", "JobControl2", true, false, -1, -1, {}, "",
+     None(), None(), None()},
 };
+// clang-format on
 
 void PrintTo(const FilingCase& c, std::ostream* os) {
   *os << c.what;
@@ -381,14 +268,7 @@ TEST_P(Filing, WritesTheFilingCodeAndTheFolderPaths) {
   EXPECT_EQ(Value("folderPath2"), c.folderPath2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Filing, testing::ValuesIn(kFilingCases),
-                         [](const testing::TestParamInfo<FilingCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Filing, testing::ValuesIn(kFilingCases), testsupport::CaseName());
 
 // With both filing controls, the radio group decides; the pop-up still
 // names the folder.
@@ -509,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoginCase{"hundred_seventy_seven", std::string(177, 'e'), 256, 2},
                     LoginCase{"hundred_ninety_two", std::string(192, 'f'), 256, 2},
                     LoginCase{"longest", std::string(255, 'g'), 344, 2}),
-    [](const testing::TestParamInfo<LoginCase>& info) { return info.param.what; });
+    testsupport::CaseName());
 
 TEST_F(Writer, LoginNameTakesTheFirst255Characters) {
   Open("JobControl3");
@@ -595,14 +475,7 @@ TEST_P(NameForms, WritesBothFormsOfTheJobID) {
   EXPECT_EQ(Value("jobName2"), ToHex(c.second));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NameForms, testing::ValuesIn(kNameCases),
-                         [](const testing::TestParamInfo<TextCase>& info) {
-                           std::string name = info.param.what;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, NameForms, testing::ValuesIn(kNameCases), testsupport::CaseName());
 
 TEST_F(Writer, LoginNameFormsFollowTheSystemEncoding) {
   const TextCase kCases[] = {

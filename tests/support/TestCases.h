@@ -1,12 +1,29 @@
-// Byte helpers the settings tests share, written independently of the code
-// under test.
+// Helpers for table-driven tests: names for their cases, and bytes shown
+// and read as hexadecimal text, written independently of the code under
+// test.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace settingstest {
+namespace testsupport {
+
+// Names a parameterised case after its `what`, in the characters a test
+// name allows.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    std::string name = info.param.what;
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+  }
+};
 
 // The bytes of a hexadecimal text of either case.
 inline std::vector<uint8_t> FromHex(const std::string& hex) {
@@ -17,6 +34,7 @@ inline std::vector<uint8_t> FromHex(const std::string& hex) {
   return bytes;
 }
 
+// Upper-case hex of bytes.
 inline std::string ToHex(const uint8_t* bytes, size_t count) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string hex;
@@ -31,8 +49,4 @@ inline std::string ToHex(const std::string& text) {
   return ToHex(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-inline std::string AsText(const std::vector<uint8_t>& bytes) {
-  return std::string(bytes.begin(), bytes.end());
-}
-
-}  // namespace settingstest
+}  // namespace testsupport

@@ -65,34 +65,33 @@ enum class ValueForm {
 struct PrintSettingsKey {
   const char* key;  // the whole key, or the base of a chunked value
   ValueForm form;
-  bool readBack;  // the panel reads it when the dialog opens again
 };
 
 // Every key, in the order a save writes or removes them.
 inline constexpr PrintSettingsKey kPrintSettingsKeys[] = {
-    {printkey::kSpoolTime, ValueForm::kSpoolTime, false},
-    {printkey::kFiling, ValueForm::kFilingCode, true},
-    {printkey::kFolderPath, ValueForm::kSystemHex, true},
-    {printkey::kFolderPath2, ValueForm::kLatinHex, false},
-    {printkey::kJobSuspend, ValueForm::kJobSuspendCode, true},
-    {printkey::kJobSuspendKey, ValueForm::kPassCodeDigest, false},
-    {printkey::kJobSuspend2Key, ValueForm::kFixedKeyHex16, true},
-    {printkey::kAuthentication, ValueForm::kAuthenticationCode, true},
-    {printkey::kLoginName1, ValueForm::kFixedKeyBase64Chunks, true},
-    {printkey::kLoginName0, ValueForm::kJobKeyBase64Chunks, false},
-    {printkey::kPassword, ValueForm::kJobKeyBase64, false},
-    {printkey::kPassword2, ValueForm::kFixedKeyHex32, true},
-    {printkey::kUserNumber, ValueForm::kPaddedPlain, false},
-    {printkey::kUserNumber2, ValueForm::kFixedKeyHex16, true},
-    {printkey::kAccountNumber, ValueForm::kPaddedPlain, false},
-    {printkey::kAccountNumber2, ValueForm::kFixedKeyHex16, true},
-    {printkey::kUserName, ValueForm::kSystemHex, true},
-    {printkey::kUserName2, ValueForm::kLatinHex, false},
-    {printkey::kJobName, ValueForm::kSystemHex, true},
-    {printkey::kJobName2, ValueForm::kLatinHex, false},
-    {printkey::kFolderPassword, ValueForm::kFolderPassDigest, false},
-    {printkey::kFolderPassword2, ValueForm::kFixedKeyHex16, true},
-    {printkey::kHoldButton, ValueForm::kDecimal, true},
+    {printkey::kSpoolTime, ValueForm::kSpoolTime},
+    {printkey::kFiling, ValueForm::kFilingCode},
+    {printkey::kFolderPath, ValueForm::kSystemHex},
+    {printkey::kFolderPath2, ValueForm::kLatinHex},
+    {printkey::kJobSuspend, ValueForm::kJobSuspendCode},
+    {printkey::kJobSuspendKey, ValueForm::kPassCodeDigest},
+    {printkey::kJobSuspend2Key, ValueForm::kFixedKeyHex16},
+    {printkey::kAuthentication, ValueForm::kAuthenticationCode},
+    {printkey::kLoginName1, ValueForm::kFixedKeyBase64Chunks},
+    {printkey::kLoginName0, ValueForm::kJobKeyBase64Chunks},
+    {printkey::kPassword, ValueForm::kJobKeyBase64},
+    {printkey::kPassword2, ValueForm::kFixedKeyHex32},
+    {printkey::kUserNumber, ValueForm::kPaddedPlain},
+    {printkey::kUserNumber2, ValueForm::kFixedKeyHex16},
+    {printkey::kAccountNumber, ValueForm::kPaddedPlain},
+    {printkey::kAccountNumber2, ValueForm::kFixedKeyHex16},
+    {printkey::kUserName, ValueForm::kSystemHex},
+    {printkey::kUserName2, ValueForm::kLatinHex},
+    {printkey::kJobName, ValueForm::kSystemHex},
+    {printkey::kJobName2, ValueForm::kLatinHex},
+    {printkey::kFolderPassword, ValueForm::kFolderPassDigest},
+    {printkey::kFolderPassword2, ValueForm::kFixedKeyHex16},
+    {printkey::kHoldButton, ValueForm::kDecimal},
 };
 
 // The name of a key without the common prefix ("spoolTime").

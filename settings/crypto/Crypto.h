@@ -13,6 +13,7 @@
 inline constexpr size_t kTextBufferSize = 256;
 inline constexpr size_t kCipherBufferSize = 511;
 inline constexpr size_t kAesBlockSize = 16;
+inline constexpr size_t kAesKeySize = 16;
 
 // Clears `cipher` and fills it with the blocks of `plain` (NUL-terminated)
 // under the fixed key; a last partial block is completed with zero bytes.
@@ -22,11 +23,22 @@ void my_aes_encrypt(const char* plain, unsigned char* cipher, size_t cipherSize)
 // at least 16 bytes long (otherwise the buffer is only cleared).
 void my_aes_encrypt2(const char* plain, const char* keyText, unsigned char* cipher,
                      size_t cipherSize);
+// The same under a key given as its 16 bytes.
+void my_aes_encrypt_key(const char* plain, const uint8_t* key, unsigned char* cipher,
+                        size_t cipherSize);
+
 // Decrypts `count` cipher bytes under the fixed key into `out`; a last
 // partial block is completed with zero bytes. Writes at most outSize - 1
-// bytes and a zero byte after them; answers the number of bytes decrypted.
+// bytes (whole blocks) and a zero byte after them; answers the number of
+// bytes decrypted.
 size_t my_aes_decrypt(const unsigned char* cipher, size_t count, unsigned char* out,
                       size_t outSize);
+// The same under the job key of `keyText` (nothing when it is shorter than
+// 16 bytes), and under a key given as its 16 bytes.
+size_t my_aes_decrypt2(const unsigned char* cipher, size_t count, const char* keyText,
+                       unsigned char* out, size_t outSize);
+size_t my_aes_decrypt_key(const unsigned char* cipher, size_t count, const uint8_t* key,
+                          unsigned char* out, size_t outSize);
 
 // The number of cipher bytes a text of `length` bytes encrypts to.
 constexpr size_t AesCipherLength(size_t length) {

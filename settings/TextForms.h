@@ -1,0 +1,34 @@
+// The text forms in which the job-handling values are stored: hexadecimal
+// texts, fixed-key and job-key ciphers, and MD5 digests; and the way back
+// from each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Upper-case hex of `count` bytes.
+std::string HexOf(const void* bytes, size_t count);
+// The bytes of a hexadecimal text, decoded as the driver does (myatoi); an
+// odd last digit is dropped.
+std::string BytesOfHex(const std::string& hex);
+
+// The upper-case hex of the first `cipherBytes` bytes of the cipher buffer
+// of `plain` under the fixed key: 16 for a code, 32 for the password.
+std::string FixedKeyHex(const char* plain, size_t cipherBytes);
+// The Base64 text of all the cipher blocks of `plain` under the fixed key,
+// or under the job key of `keyText` when it is given.
+std::string CipherBase64(const char* plain, const char* keyText = nullptr);
+// The MD5 hex of `first` followed by `second`.
+std::string DigestOfJoin(const char* first, const char* second);
+
+// The 16 bytes that end a key text, or null when it is shorter.
+const uint8_t* JobKeyOf(const std::string& keyText);
+// The text that the first `digits` hexadecimal digits decrypt to under
+// `key`: the decrypted bytes up to the first zero byte. A trailing cipher
+// block of zero bytes is the cleared end of the writer's buffer, not cipher,
+// and is not decrypted.
+std::string DecryptHexText(const std::string& hex, size_t digits, const uint8_t* key);
+// The text that a Base64 cipher decrypts to under `key`.
+std::string DecryptBase64Text(const std::string& base64, const uint8_t* key);

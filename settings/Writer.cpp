@@ -170,10 +170,11 @@ class SettingsWriter {
     Set(printkey::kFiling, std::string(1, CodeForValue(kFilingCodes, filing)));
     if (filing == 3) {
       std::optional<std::string> name;
-      if (popup && index >= 3 && panel_.folderList) {
-        // The menu lists the folders from its fourth item on.
-        size_t record = static_cast<size_t>(index - 3);
-        if (record < panel_.folderList->size()) name = (*panel_.folderList)[record].name;
+      // The menu lists the folders from its fourth item on; an item past the
+      // end of the list names no folder, as if there were no list.
+      size_t record = index >= 3 ? static_cast<size_t>(index - 3) : 0;
+      if (popup && index >= 3 && panel_.folderList && record < panel_.folderList->size()) {
+        name = (*panel_.folderList)[record].name;
       } else if (matrix) {
         if (panel_.folderNameEditText) name = panel_.folderNameEditText->GetStringValue();
       } else {

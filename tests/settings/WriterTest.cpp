@@ -213,7 +213,7 @@ const FilingCase kFilingCases[] = {
     {"a folder without a name", "JobControl3", true, true, 3, -1, {{std::nullopt}}, "",
      "3", None(), None()},
     {"a folder past the end of the list", "JobControl3", true, true, 4, -1, {{"Projects"}}, "",
-     "3", None(), None()},
+     "3", kStandardHex, kStandardHex},
     {"retention off", "JobControl3", true, false, 1, -1, {}, "", "0", None(), None()},
     {"no hard disk", "JobControl3", false, true, 1, -1, {}, "", "0", kStandardHex, kStandardHex},
     {"no hard disk, retention off", "JobControl3", false, false, 1, -1, {}, "", "0", None(), None()},

@@ -9,6 +9,7 @@
 #include "platform/prefs/UserDefaults.h"
 #include "platform/text/TextEncoding.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
+#include "settings/KeyTable.h"
 #include "settings/crypto/Crypto.h"
 
 namespace {
@@ -31,17 +32,6 @@ constexpr char kFolderPasswordKey[] = "password";
 constexpr char kFolderDirKey[] = "dir";
 constexpr char kFolderAddKey[] = "add";
 
-// The lock buttons' bits in the hold-button mask.
-constexpr uint32_t kSuspendKeyButtonBit = 1;
-constexpr uint32_t kLoginNameButtonBit = 2;
-constexpr uint32_t kPasswordButtonBit = 4;
-constexpr uint32_t kUserNameButtonBit = 8;
-constexpr uint32_t kJobNameButtonBit = 16;
-constexpr uint32_t kFolderPasswordButtonBit = 32;
-constexpr uint32_t kUserNumberButtonBit = 64;
-constexpr uint32_t kAccountNumberButtonBit = 128;
-constexpr uint32_t kFolderNameButtonBit = 256;
-
 // How a field's text is kept in the store.
 enum class StoredForm {
   kPlain,            // the text as it is
@@ -63,26 +53,26 @@ struct LockableField {
 
 // In the order the store reads and writes them.
 const LockableField kLockableFields[] = {
-    {"pass code", kSuspendKeyButtonBit, &Controller::suspendKeyEditText,
+    {"pass code", holdbit::kPassCode, &Controller::suspendKeyEditText,
      &Controller::suspendKeyButton, &Controller::prefSuspendKeyStringRef, StoredForm::kPassCodeHex},
-    {"user login name", kLoginNameButtonBit, &Controller::loginNameEditText,
+    {"user login name", holdbit::kLoginName, &Controller::loginNameEditText,
      &Controller::loginNameButton, &Controller::prefLoginNameStringRef,
      StoredForm::kLoginNameBase64},
-    {"user password", kPasswordButtonBit, &Controller::passwordEditText,
+    {"user password", holdbit::kPassword, &Controller::passwordEditText,
      &Controller::passwordButton, &Controller::prefPasswordStringRef, StoredForm::kPasswordHex},
-    {"user number", kUserNumberButtonBit, &Controller::userNumberEditText,
+    {"user number", holdbit::kUserNumber, &Controller::userNumberEditText,
      &Controller::userNumberButton, &Controller::prefUserNumberStringRef, StoredForm::kPassCodeHex},
-    {"account number", kAccountNumberButtonBit, &Controller::accountNumberEditText,
+    {"account number", holdbit::kAccountNumber, &Controller::accountNumberEditText,
      &Controller::accountNumberButton, &Controller::prefAccountNumberStringRef,
      StoredForm::kPassCodeHex},
-    {"user name", kUserNameButtonBit, &Controller::userNameEditText, &Controller::userNameButton,
+    {"user name", holdbit::kUserName, &Controller::userNameEditText, &Controller::userNameButton,
      &Controller::prefUserNameStringRef, StoredForm::kPlain},
-    {"job name", kJobNameButtonBit, &Controller::jobNameEditText, &Controller::jobNameButton,
+    {"job name", holdbit::kJobName, &Controller::jobNameEditText, &Controller::jobNameButton,
      &Controller::prefJobNameStringRef, StoredForm::kPlain},
-    {"folder pass code", kFolderPasswordButtonBit, &Controller::folderPasswordEditText,
+    {"folder pass code", holdbit::kFolderPassCode, &Controller::folderPasswordEditText,
      &Controller::folderPasswordButton, &Controller::prefFolderPassStringRef,
      StoredForm::kWholeAsciiHex},
-    {"folder name", kFolderNameButtonBit, &Controller::folderNameEditText,
+    {"folder name", holdbit::kFolderName, &Controller::folderNameEditText,
      &Controller::folderNameButton, &Controller::prefFolderNameStringRef, StoredForm::kPlain},
 };
 
@@ -334,7 +324,7 @@ bool OrvanePrintPdeKv900JC::SaveUserPreference() {
     // While the login name is locked the field shows a mask; the real name
     // is the one held, and without one the stored name stays.
     const std::string* text = &editText->GetStringValue();
-    if (field.bit == kLoginNameButtonBit && IsLocked(lockButton)) {
+    if (field.bit == holdbit::kLoginName && IsLocked(lockButton)) {
       if (!loginNameStringRef) continue;
       text = &*loginNameStringRef;
     }

@@ -141,8 +141,21 @@ const char* MeaningOfCode(std::span<const SettingsCode> codes, const char* text)
 
 // ---- Hold-button mask -------------------------------------------------------
 
-// A lock button and its bit in the hold-button mask, which is the value of
-// `holdButton` and the preference "hold button".
+// The bits of the hold-button mask, which is the value of `holdButton` and
+// the preference "hold button": one per lock button.
+namespace holdbit {
+inline constexpr uint32_t kPassCode = 1;
+inline constexpr uint32_t kLoginName = 2;
+inline constexpr uint32_t kPassword = 4;
+inline constexpr uint32_t kUserName = 8;
+inline constexpr uint32_t kJobName = 16;
+inline constexpr uint32_t kFolderPassCode = 32;
+inline constexpr uint32_t kUserNumber = 64;
+inline constexpr uint32_t kAccountNumber = 128;
+inline constexpr uint32_t kFolderName = 256;
+}  // namespace holdbit
+
+// A lock button and its bit in the hold-button mask.
 struct HoldButton {
   uint32_t bit;
   platform::Button* OrvanePrintPdeKv900JC::*button;
@@ -150,15 +163,15 @@ struct HoldButton {
 };
 
 inline constexpr HoldButton kHoldButtons[] = {
-    {1, &OrvanePrintPdeKv900JC::suspendKeyButton, "pass code"},
-    {2, &OrvanePrintPdeKv900JC::loginNameButton, "login name"},
-    {4, &OrvanePrintPdeKv900JC::passwordButton, "password"},
-    {8, &OrvanePrintPdeKv900JC::userNameButton, "user name"},
-    {16, &OrvanePrintPdeKv900JC::jobNameButton, "job name"},
-    {32, &OrvanePrintPdeKv900JC::folderPasswordButton, "folder pass code"},
-    {64, &OrvanePrintPdeKv900JC::userNumberButton, "user number"},
-    {128, &OrvanePrintPdeKv900JC::accountNumberButton, "account number"},
-    {256, &OrvanePrintPdeKv900JC::folderNameButton, "folder name"},
+    {holdbit::kPassCode, &OrvanePrintPdeKv900JC::suspendKeyButton, "pass code"},
+    {holdbit::kLoginName, &OrvanePrintPdeKv900JC::loginNameButton, "login name"},
+    {holdbit::kPassword, &OrvanePrintPdeKv900JC::passwordButton, "password"},
+    {holdbit::kUserName, &OrvanePrintPdeKv900JC::userNameButton, "user name"},
+    {holdbit::kJobName, &OrvanePrintPdeKv900JC::jobNameButton, "job name"},
+    {holdbit::kFolderPassCode, &OrvanePrintPdeKv900JC::folderPasswordButton, "folder pass code"},
+    {holdbit::kUserNumber, &OrvanePrintPdeKv900JC::userNumberButton, "user number"},
+    {holdbit::kAccountNumber, &OrvanePrintPdeKv900JC::accountNumberButton, "account number"},
+    {holdbit::kFolderName, &OrvanePrintPdeKv900JC::folderNameButton, "folder name"},
 };
 
 // The mask of the panel's locked buttons; an absent button is unlocked.

@@ -1,45 +1,32 @@
 // Reading the job-handling keys back into the panel when the dialog restores
 // it: held preference values take the place of the print settings once,
 // credentials are decrypted, and each group's control action runs after it.
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "platform/system/Services.h"
 #include "platform/text/Unicode.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "plugin/Trace.h"
+#include "settings/KeyTable.h"
+#include "settings/TextForms.h"
 #include "settings/crypto/Crypto.h"
 
 namespace {
-
-const std::string kKeyPrefix = "orvane.print.PrintSettings.";
 
 // Values longer than this come only from other writers and are not ours.
 constexpr size_t kMaxValueLength = 255;
 constexpr size_t kMaxChunkLength = 510;
 
-// The hold-button bits of the fields the reader restores.
-constexpr uint32_t kPassCodeBit = 1;
-constexpr uint32_t kLoginNameBit = 2;
-constexpr uint32_t kPasswordBit = 4;
-constexpr uint32_t kUserNameBit = 8;
-constexpr uint32_t kJobNameBit = 16;
-constexpr uint32_t kFolderPassCodeBit = 32;
-constexpr uint32_t kUserNumberBit = 64;
-constexpr uint32_t kAccountNumberBit = 128;
-constexpr uint32_t kFolderNameBit = 256;
-
 class SettingsReader {
  public:
   explicit SettingsReader(const platform::PrintSettings* settings) : settings_(settings) {}
 
-  // The value under "orvane.print.PrintSettings." + name, when present and
-  // within `maxLength`.
-  std::optional<std::string> Get(const char* name, size_t maxLength = kMaxValueLength) const {
+  // The value under `key`, when present and within `maxLength`.
+  std::optional<std::string> Get(const std::string& key, size_t maxLength = kMaxValueLength) const {
     std::string value;
-    if (platform::PMPrintSettingsGetValue(settings_, kKeyPrefix + name, &value) !=
-        platform::noErr) {
+    if (platform::PMPrintSettingsGetValue(settings_, key, &value) != platform::noErr) {
       return std::nullopt;
     }
     if (value.size() > maxLength) return std::nullopt;
@@ -61,20 +48,16 @@ int32_t IntegerValue(const std::string& text) {
 
 bool IsUpperHex(const std::string& text, size_t count) {
   if (text.size() < count) return false;
-  for (size_t i = 0; i < count; ++i) {
-    char c = text[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 // Bytes up to their first zero as text in the system encoding; none when they
 // are not text in it.
-std::optional<std::string> BytesToText(const unsigned char* bytes,
+std::optional<std::string> BytesToText(const std::string& bytes,
                                        platform::NSStringEncoding encoding) {
   return platform::CFStringCreateWithCString(
-      reinterpret_cast<const char*>(bytes),
-      platform::CFStringConvertNSStringEncodingToEncoding(encoding));
+      bytes.c_str(), platform::CFStringConvertNSStringEncodingToEncoding(encoding));
 }
 
 // A code or password stored as fixed-key hex of `hexDigits` digits. A text
@@ -83,28 +66,7 @@ std::optional<std::string> BytesToText(const unsigned char* bytes,
 std::optional<std::string> DecodeFixedKeyHex(const std::string& stored, size_t hexDigits,
                                              platform::NSStringEncoding encoding) {
   if (!IsUpperHex(stored, hexDigits)) return std::nullopt;
-  unsigned char cipher[kAesBlockSize * 2 + 1] = {};
-  size_t count = myatoi(stored.c_str(), cipher, sizeof cipher, hexDigits);
-  // A password of up to 16 bytes is stored with a second block of zeros, which
-  // is no cipher text: only the first block holds the password.
-  static const unsigned char kZeroBlock[kAesBlockSize] = {};
-  if (count == 2 * kAesBlockSize &&
-      std::memcmp(cipher + kAesBlockSize, kZeroBlock, kAesBlockSize) == 0) {
-    count = kAesBlockSize;
-  }
-  unsigned char plain[kAesBlockSize * 2 + 1] = {};
-  my_aes_decrypt(cipher, count, plain, sizeof plain);
-  return BytesToText(plain, encoding);
-}
-
-// The login name stored as fixed-key Base64.
-std::optional<std::string> DecodeFixedKeyBase64(const std::string& stored,
-                                                platform::NSStringEncoding encoding) {
-  unsigned char cipher[kCipherBufferSize + 1] = {};
-  size_t count = Base64decode(cipher, sizeof cipher, stored.c_str());
-  unsigned char plain[kCipherBufferSize + 1] = {};
-  my_aes_decrypt(cipher, count, plain, sizeof plain);
-  return BytesToText(plain, encoding);
+  return BytesToText(DecryptHexText(stored, hexDigits, FixedKey()), encoding);
 }
 
 // Text stored as upper-case hex of its bytes; none when the text is not
@@ -112,9 +74,7 @@ std::optional<std::string> DecodeFixedKeyBase64(const std::string& stored,
 std::optional<std::string> DecodeHexText(const std::string& stored,
                                          platform::NSStringEncoding encoding) {
   if (stored.size() % 2 != 0 || !IsUpperHex(stored, stored.size())) return std::nullopt;
-  unsigned char bytes[kTextBufferSize] = {};
-  myatoi(stored.c_str(), bytes, sizeof bytes, stored.size());
-  return BytesToText(bytes, encoding);
+  return BytesToText(BytesOfHex(stored), encoding);
 }
 
 void SetLock(platform::Button* button, bool locked) {
@@ -148,7 +108,7 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
   }
   SettingsReader reader(settings);
 
-  if (auto mask = reader.Get("holdButton")) {
+  if (auto mask = reader.Get(printkey::kHoldButton)) {
     presetHoldButtonFlag = static_cast<uint32_t>(IntegerValue(*mask));
   }
 
@@ -194,21 +154,8 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
   // Retention.
   int mode = 0;
   if (retentionCheckBox) {
-    if (auto suspend = reader.Get("jobSuspend"); suspend && !suspend->empty()) {
-      switch ((*suspend)[0]) {
-        case '1':
-          mode = 2;
-          break;
-        case '2':
-          mode = 1;
-          break;
-        case '3':
-          mode = 3;
-          break;
-        default:
-          mode = 0;
-          break;
-      }
+    if (auto suspend = reader.Get(printkey::kJobSuspend)) {
+      mode = ValueForCode(kJobSuspendCodes, suspend->c_str());
     }
     retentionCheckBox->SetState(mode != 0 ? 1 : 0);
     retentionCBoxProc(retentionCheckBox);
@@ -216,17 +163,17 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
   if (suspendMatrix) suspendMatrix->SelectCellAtRow(mode > 0 ? mode - 1 : 0, 0);
 
   // Pass code.
-  restoreCode({suspendKeyEditText, suspendKeyButton, kPassCodeBit, &prefSuspendKeyStringRef,
-               "jobSuspend2Key", 32, true});
+  restoreCode({suspendKeyEditText, suspendKeyButton, holdbit::kPassCode, &prefSuspendKeyStringRef,
+               printkey::kJobSuspend2Key, 32, true});
   if (suspendKeyEditText) suspendKeyButtonProc(suspendKeyButton);
 
   // Filing.
   if (folderSelectionPopup || folderSelectionMatrix) {
-    bool locked = (presetHoldButtonFlag & kFolderNameBit) != 0;
+    bool locked = (presetHoldButtonFlag & holdbit::kFolderName) != 0;
     bool chosen = false;
-    if (auto filing = reader.Get("filing"); filing && !filing->empty()) {
+    if (auto filing = reader.Get(printkey::kFiling); filing && !filing->empty()) {
       if ((*filing)[0] == '3') {
-        if (auto path = reader.Get("folderPath")) {
+        if (auto path = reader.Get(printkey::kFolderPath)) {
           if (auto name = DecodeHexText(*path, systemEncoding)) {
             folderNameStringRef = *name;
             if (folderSelectionPopup) {
@@ -244,7 +191,8 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
         chosen = true;
       }
     }
-    if (folderSelectionMatrix && takePreferenceBit(kFolderNameBit) && prefFolderNameStringRef) {
+    if (folderSelectionMatrix && takePreferenceBit(holdbit::kFolderName) &&
+        prefFolderNameStringRef) {
       SetText(folderNameEditText, *prefFolderNameStringRef);
       locked = true;
       chosen = true;
@@ -260,10 +208,10 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
   // Authentication mode.
   if (authenticationMatrix) {
     std::string code = "1";
-    if ((prefHoldButtonFlag & (kLoginNameBit | kPasswordBit | kUserNumberBit)) &&
+    if ((prefHoldButtonFlag & (holdbit::kLoginName | holdbit::kPassword | holdbit::kUserNumber)) &&
         prefAuthenticationBooleanRef) {
       code = *prefAuthenticationBooleanRef ? "1" : "0";
-    } else if (auto stored = reader.Get("Authentication")) {
+    } else if (auto stored = reader.Get(printkey::kAuthentication)) {
       code = *stored;
     }
     authenticationMatrix->SelectCellAtRow(!code.empty() && code[0] == '1' ? 0 : 1, 0);
@@ -276,7 +224,7 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
     bool locked = false;
     std::optional<std::string> stored;
     bool fromPreference = false;
-    if (takePreferenceBit(kLoginNameBit)) {
+    if (takePreferenceBit(holdbit::kLoginName)) {
       locked = true;
       if (prefLoginNameStringRef) {
         stored = prefLoginNameStringRef;
@@ -284,17 +232,19 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
       }
     }
     if (!fromPreference) {
-      auto first = reader.Get("loginName11", kMaxChunkLength);
-      auto second = reader.Get("loginName12", kMaxChunkLength);
+      auto first = reader.Get(std::string(printkey::kLoginName1) + "1", kMaxChunkLength);
+      auto second = reader.Get(std::string(printkey::kLoginName1) + "2", kMaxChunkLength);
       if (first) {
         stored = *first;
         if (!first->empty() && second && !second->empty()) *stored += *second;
       }
-      if (presetHoldButtonFlag & kLoginNameBit) locked = true;
+      if (presetHoldButtonFlag & holdbit::kLoginName) locked = true;
     }
     std::string text;
     if (stored && !stored->empty()) {
-      if (auto decoded = DecodeFixedKeyBase64(*stored, systemEncoding)) text = *decoded;
+      if (auto decoded = BytesToText(DecryptBase64Text(*stored, FixedKey()), systemEncoding)) {
+        text = *decoded;
+      }
     }
     loginNameEditText->SetStringValue(text);
     loginNameStringRef.reset();
@@ -309,14 +259,14 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
   }
 
   // Password, user number and account number.
-  restoreCode({passwordEditText, passwordButton, kPasswordBit, &prefPasswordStringRef, "password2",
-               64, false});
+  restoreCode({passwordEditText, passwordButton, holdbit::kPassword, &prefPasswordStringRef,
+               printkey::kPassword2, 64, false});
   if (passwordEditText) passwordButtonProc(passwordButton);
-  restoreCode({userNumberEditText, userNumberButton, kUserNumberBit, &prefUserNumberStringRef,
-               "userNumber2", 32, false});
+  restoreCode({userNumberEditText, userNumberButton, holdbit::kUserNumber, &prefUserNumberStringRef,
+               printkey::kUserNumber2, 32, false});
   if (userNumberEditText) userNumberButtonProc(userNumberButton);
-  restoreCode({accountNumberEditText, accountNumberButton, kAccountNumberBit,
-               &prefAccountNumberStringRef, "accountNumber2", 32, true});
+  restoreCode({accountNumberEditText, accountNumberButton, holdbit::kAccountNumber,
+               &prefAccountNumberStringRef, printkey::kAccountNumber2, 32, true});
   if (accountNumberEditText) accountNumberButtonProc(accountNumberButton);
 
   authenticationMatrixProc(authenticationMatrix);
@@ -349,21 +299,22 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
   };
   if (userNameEditText) {
     std::string fullName = platform::CurrentServices().FullUserName();
-    restoreName(userNameEditText, userNameButton, kUserNameBit, prefUserNameStringRef, "userName",
+    restoreName(userNameEditText, userNameButton, holdbit::kUserName, prefUserNameStringRef,
+                printkey::kUserName,
                 fullName.empty() ? std::nullopt : std::optional<std::string>(fullName));
     userNameButtonProc(userNameButton);
   }
   if (jobNameEditText) {
     std::string jobName;
     if (platform::PMPrintSettingsGetJobName(settings, &jobName) != platform::noErr) jobName.clear();
-    restoreName(jobNameEditText, jobNameButton, kJobNameBit, prefJobNameStringRef, "jobName",
-                jobName);
+    restoreName(jobNameEditText, jobNameButton, holdbit::kJobName, prefJobNameStringRef,
+                printkey::kJobName, jobName);
     jobNameButtonProc(jobNameButton);
   }
 
   // Folder pass code.
-  restoreCode({folderPasswordEditText, folderPasswordButton, kFolderPassCodeBit,
-               &prefFolderPassStringRef, "folderPassword2", 32, true});
+  restoreCode({folderPasswordEditText, folderPasswordButton, holdbit::kFolderPassCode,
+               &prefFolderPassStringRef, printkey::kFolderPassword2, 32, true});
   if (folderPasswordEditText) folderPasswordButtonProc(folderPasswordButton);
 
   retentionCBoxProc(retentionCheckBox);

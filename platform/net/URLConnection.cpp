@@ -35,14 +35,6 @@ std::string_view TrimLineEnd(std::string_view line) {
   return line;
 }
 
-std::string_view TrimSpace(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
-}
-
 // The status code of a status line ("HTTP/1.1 200 OK"); 0 when it has none.
 long StatusCode(std::string_view line) {
   size_t space = line.find(' ');
@@ -235,12 +227,12 @@ size_t URLConnection::Transfer::OnHeader(char* data, size_t size, size_t count, 
   } else if ((line.front() == ' ' || line.front() == '\t') &&
              !self->response.headerFields.empty()) {
     // A folded line continues the field before it.
-    self->response.headerFields.back().second += " " + std::string(TrimSpace(line));
+    self->response.headerFields.back().second += " " + std::string(TrimBlanks(line));
   } else {
     size_t colon = line.find(':');
     if (colon != std::string_view::npos) {
-      self->response.headerFields.emplace_back(std::string(TrimSpace(line.substr(0, colon))),
-                                               std::string(TrimSpace(line.substr(colon + 1))));
+      self->response.headerFields.emplace_back(std::string(TrimBlanks(line.substr(0, colon))),
+                                               std::string(TrimBlanks(line.substr(colon + 1))));
     }
   }
   return length;

@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +30,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/text/ASCII.h"
 
 namespace {
 
@@ -326,21 +327,6 @@ struct Request {
   std::string body;
 };
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    text.remove_suffix(1);
-  return text;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 enum class ParseState { kIncomplete, kComplete, kMalformed, kTooLarge };
 
 // Reads one request from the start of `input`.
@@ -369,8 +355,8 @@ ParseState ParseRequest(const std::string& input, Request* request) {
     size_t colon = line.find(':');
     if (colon == std::string_view::npos) return ParseState::kMalformed;
     std::string name(line.substr(0, colon));
-    std::string value(Trim(line.substr(colon + 1)));
-    if (EqualIgnoringCase(name, "Content-Length")) {
+    std::string value(platform::TrimBlanks(line.substr(colon + 1)));
+    if (platform::EqualIgnoringASCIICase(name, "Content-Length")) {
       if (value.empty() || value.size() > 9 ||
           value.find_first_not_of("0123456789") != std::string::npos) {
         return ParseState::kMalformed;

@@ -143,11 +143,11 @@ bool IsDeviceAddress(std::string_view address) {
   std::string_view port;
   bool hasPort = false;
   if (!address.empty() && address.front() == '[') {
-    size_t close = address.find(']');
-    if (close == std::string_view::npos || !IsIPv6Literal(address.substr(1, close - 1))) {
+    size_t bracket = address.find(']');
+    if (bracket == std::string_view::npos || !IsIPv6Literal(address.substr(1, bracket - 1))) {
       return false;
     }
-    std::string_view rest = address.substr(close + 1);
+    std::string_view rest = address.substr(bracket + 1);
     if (!rest.empty() && rest.front() != ':') return false;
     hasPort = !rest.empty();
     port = hasPort ? rest.substr(1) : rest;

@@ -290,20 +290,20 @@ std::unique_ptr<URLConnection> URLConnection::Create(const URLRequest& request,
     }
     return false;
   };
+  auto append = [&](const std::string& line) {
+    curl_slist* list = curl_slist_append(transfer->headerList, line.c_str());
+    if (list) transfer->headerList = list;
+    return list != nullptr;
+  };
   for (const auto& [name, value] : request.headerFields) {
     // "Name:" alone would tell libcurl to drop the field.
-    std::string line = value.empty() ? name + ";" : name + ": " + value;
-    transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());
+    if (!append(value.empty() ? name + ";" : name + ": " + value)) return nullptr;
   }
   // The fields libcurl would add of its own accord; a field named with
   // nothing after the colon is left out.
   for (const char* field : {"Accept", "Expect", "Content-Type"}) {
-    if (!isSet(field)) {
-      transfer->headerList =
-          curl_slist_append(transfer->headerList, (std::string(field) + ":").c_str());
-    }
+    if (!isSet(field) && !append(std::string(field) + ":")) return nullptr;
   }
-  if (!transfer->headerList) return nullptr;
 
   CURL* easy = transfer->easy;
   long timeoutMs =

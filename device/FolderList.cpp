@@ -1,11 +1,287 @@
+// The folder list from the device: the fetch button, the reading of the
+// device's answer, the folder menu and the search in it.
+#include "device/FolderList.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "device/SOAPClient.h"
+#include "platform/system/Services.h"
+#include "platform/text/ASCII.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 
-void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {}
-bool OrvanePrintPdeKv900JC::parseXML(const std::string&) {
-  return false;
+namespace {
+
+// The service's path on the device's web server.
+constexpr char kServicePath[] = "/orvane-mfp-srv";
+// Menu items before the folders: quick file, main folder, the separator.
+constexpr int kFirstFolderItem = 3;
+constexpr int kMainFolderItem = 1;
+
+bool IsASCIIAlphanumeric(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
-void OrvanePrintPdeKv900JC::recieveEndCallback() {}
-void OrvanePrintPdeKv900JC::makeFolderPopup() {}
-int64_t OrvanePrintPdeKv900JC::SearchSameFolderName(const std::optional<std::string>&) {
-  return 1;
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Dot-separated labels of letters, digits, '-' and '_'; IPv4 addresses are
+// of this form too.
+bool IsHostName(std::string_view host) {
+  if (host.empty() || host.size() > 253) return false;
+  size_t labelLength = 0;
+  for (char c : host) {
+    if (c == '.') {
+      if (labelLength == 0) return false;
+      labelLength = 0;
+    } else if (IsASCIIAlphanumeric(c) || c == '-' || c == '_') {
+      if (++labelLength > 63) return false;
+    } else {
+      return false;
+    }
+  }
+  return labelLength != 0;
+}
+
+// The inside of the brackets of an IPv6 address: hex digits, colons and the
+// dots of an embedded IPv4 address; zones are not taken.
+bool IsIPv6Literal(std::string_view text) {
+  if (text.size() < 2 || text.size() > 45 || text.find(':') == std::string_view::npos) return false;
+  for (char c : text) {
+    if (!IsHexDigit(c) && c != ':' && c != '.') return false;
+  }
+  return true;
+}
+
+bool IsPort(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+// The response file's bytes: a regular file, not a link, and no longer than
+// the client ever writes. None otherwise.
+std::optional<std::string> ReadResponseFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> contents;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<unsigned long long>(info.st_size) <=
+          OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength) {
+    contents.emplace();
+    char buffer[65536];
+    while (true) {
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0) {
+        contents.reset();
+        break;
+      }
+      if (n == 0) break;
+      contents->append(buffer, static_cast<size_t>(n));
+      if (contents->size() > OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength) {
+        contents.reset();
+        break;
+      }
+    }
+  }
+  close(fd);
+  return contents;
+}
+
+// Loads the answer without reading any document type declaration: entities
+// it declares are never expanded, so a hostile answer cannot blow up.
+bool LoadAnswer(const std::string& path, pugi::xml_document* document) {
+  std::optional<std::string> contents = ReadResponseFile(path);
+  if (!contents) return false;
+  pugi::xml_parse_result result =
+      document->load_buffer(contents->data(), contents->size(), pugi::parse_default);
+  return result && document->document_element();
+}
+
+// The text of an element: all the character data within it, in order.
+std::string ElementText(pugi::xml_node element) {
+  struct Collector : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+      return true;
+    }
+    std::string text;
+  } collector;
+  element.traverse(collector);
+  return collector.text;
+}
+
+bool IsElementNamed(pugi::xml_node node, std::string_view name) {
+  return node.type() == pugi::node_element && name == node.name();
+}
+
+void ShowActivity(platform::ProgressIndicator* indicator, bool running) {
+  if (!indicator) return;
+  if (running) {
+    indicator->StartAnimation();
+  } else {
+    indicator->StopAnimation();
+  }
+  indicator->SetHidden(!running);
+}
+
+}  // namespace
+
+pugi::xml_node MyGetChild(pugi::xml_node node) {
+  return node.last_child();
+}
+
+bool IsDeviceAddress(std::string_view address) {
+  std::string_view host = address;
+  std::string_view port;
+  bool hasPort = false;
+  if (!address.empty() && address.front() == '[') {
+    size_t bracket = address.find(']');
+    if (bracket == std::string_view::npos || !IsIPv6Literal(address.substr(1, bracket - 1))) {
+      return false;
+    }
+    std::string_view rest = address.substr(bracket + 1);
+    if (!rest.empty() && rest.front() != ':') return false;
+    hasPort = !rest.empty();
+    port = hasPort ? rest.substr(1) : rest;
+  } else {
+    size_t colon = address.find(':');
+    host = address.substr(0, colon);
+    if (!IsHostName(host)) return false;
+    hasPort = colon != std::string_view::npos;
+    if (hasPort) port = address.substr(colon + 1);
+  }
+  return !hasPort || IsPort(port);
+}
+
+std::optional<std::string> FolderServiceAddress(const std::string& address) {
+  if (!IsDeviceAddress(address)) return std::nullopt;
+  return "http://" + address + kServicePath;
+}
+
+void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {
+  if (!getFolderNameButton) return;
+  std::string address = printersAddressEditText ? printersAddressEditText->GetStringValue() : "";
+  if (!address.empty()) {
+    ShowActivity(chasingArrow, true);
+    if (std::optional<std::string> serviceAddress = FolderServiceAddress(address)) {
+      if (auto client =
+              OrvanePrintPdeKv900JCSOAPClient::initWithServerName(*serviceAddress, this)) {
+        client->sendMessage(requestData.value_or(std::string()));
+      }
+    }
+    ShowActivity(chasingArrow, false);
+  }
+  bool folderChosen =
+      folderSelectionPopup && folderSelectionPopup->GetIndexOfSelectedItem() >= kFirstFolderItem;
+  parseXML(SOAPResponseFilePath());
+  SaveFolderPreference();
+  makeFolderPopup();
+  // The chosen folder may now be protected differently, or gone: the rules
+  // that follow the pop-up have to see the new list.
+  if (folderChosen) folderSelectionPopUpButtonProc(folderSelectionPopup);
+}
+
+bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
+  pugi::xml_document document;
+  if (!LoadAnswer(responseFilePath, &document)) return false;
+  pugi::xml_node answer = MyGetChild(MyGetChild(document.document_element()));
+  folderList = FolderList();
+  if (!answer.first_child()) return false;
+
+  std::optional<bool> succeeded;
+  pugi::xml_node files;
+  for (pugi::xml_node child : answer.children()) {
+    if (IsElementNamed(child, "result-code")) {
+      succeeded = ElementText(child) == "ok";
+    } else if (IsElementNamed(child, "files")) {
+      files = child;
+    }
+  }
+  if (!files || (succeeded.has_value() && !*succeeded)) return false;
+
+  for (pugi::xml_node entry : files.children()) {
+    if (entry.type() != pugi::node_element) continue;
+    FolderRecord record;
+    for (pugi::xml_node field : entry.children()) {
+      if (IsElementNamed(field, "name")) {
+        record.name = ElementText(field);
+      } else if (IsElementNamed(field, "password") && ElementText(field) == "true") {
+        record.password = true;
+      } else if (IsElementNamed(field, "dir") && ElementText(field) == "true") {
+        record.dir = true;
+      }
+    }
+    // A folder without a name cannot be filed into: the driver would get
+    // no folder path for it.
+    if (!record.name) continue;
+    folderList->push_back(std::move(record));
+  }
+  return true;
+}
+
+void OrvanePrintPdeKv900JC::recieveEndCallback() {
+  const std::string messageKey = "Could not retrieve Folder Names.";
+  const std::string buttonKey = "OK";
+  std::string message = pdeBundle ? pdeBundle->localizedStringForKey(messageKey, "") : messageKey;
+  std::string button = pdeBundle ? pdeBundle->localizedStringForKey(buttonKey, "") : buttonKey;
+  ShowActivity(chasingArrow, false);
+  platform::CurrentServices().RunInformationalAlert("", message, button);
+}
+
+void OrvanePrintPdeKv900JC::makeFolderPopup() {
+  if (!folderSelectionPopup) return;
+  platform::Menu& menu = folderSelectionPopup->GetMenu();
+  // A chosen folder stays chosen when the new list still has it.
+  std::optional<std::string> chosenFolder;
+  int selected = folderSelectionPopup->GetIndexOfSelectedItem();
+  if (selected >= kFirstFolderItem) chosenFolder = menu.GetItemAtIndex(selected)->GetTitle();
+
+  while (menu.GetNumberOfItems() > 2)
+    menu.RemoveItemAtIndex(2);
+  for (int index = 0; index < 2; ++index) {
+    platform::MenuItem* item = menu.GetItemAtIndex(index);
+    if (!item) continue;
+    item->SetTitle(localizedStringValue(item->GetTitle()).value_or(item->GetTitle()));
+    item->SetImage(spaceImage);
+  }
+  if (folderList && !folderList->empty()) {
+    platform::ImageRef lockImage = initWithSystemIconType(platform::FourCharCode("lock"));
+    menu.AddItem(platform::MenuItem::SeparatorItem());
+    for (const FolderRecord& record : *folderList) {
+      // A record from older preferences may lack a name; its item keeps
+      // its place so that item and record still correspond.
+      auto item = std::make_unique<platform::MenuItem>(record.name.value_or(std::string()));
+      item->SetImage(record.password ? lockImage : spaceImage);
+      menu.AddItem(std::move(item));
+    }
+  }
+
+  if (!chosenFolder) return;
+  int reselect = kMainFolderItem;
+  for (size_t i = 0; folderList && i < folderList->size(); ++i) {
+    if ((*folderList)[i].name == chosenFolder) {
+      reselect = kFirstFolderItem + static_cast<int>(i);
+      break;
+    }
+  }
+  folderSelectionPopup->SelectItemAtIndex(reselect);
+}
+
+int64_t OrvanePrintPdeKv900JC::SearchSameFolderName(const std::optional<std::string>& name) {
+  if (!name || !folderList) return kMainFolderItem;
+  for (size_t i = 0; i < folderList->size(); ++i) {
+    const std::optional<std::string>& recordName = (*folderList)[i].name;
+    if (recordName && platform::EqualIgnoringASCIICase(*recordName, *name)) {
+      return kFirstFolderItem + static_cast<int64_t>(i);
+    }
+  }
+  return kMainFolderItem;
 }

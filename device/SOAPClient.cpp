@@ -1,0 +1,103 @@
+#include "device/SOAPClient.h"
+
+#include "platform/system/AtomicFile.h"
+#include "platform/system/Services.h"
+#include "plugin/Trace.h"
+
+std::string SOAPResponseFilePath() {
+  std::string directory = platform::CurrentServices().TemporaryDirectory();
+  return (directory.empty() ? std::string("/tmp/") : directory) + "vwxyz.xml";
+}
+
+std::unique_ptr<OrvanePrintPdeKv900JCSOAPClient>
+OrvanePrintPdeKv900JCSOAPClient::initWithServerName(const std::string& address,
+                                                    SOAPClientCallback* context) {
+  std::optional<platform::URL> serviceURL = platform::URL::FromString(address);
+  if (!serviceURL) return nullptr;
+  return std::unique_ptr<OrvanePrintPdeKv900JCSOAPClient>(
+      new OrvanePrintPdeKv900JCSOAPClient(context, std::move(*serviceURL)));
+}
+
+void OrvanePrintPdeKv900JCSOAPClient::sendMessage(const std::string& body) {
+  responseData.reset();
+  // libcurl keeps no cache, so every request goes to the device.
+  platform::URLRequest request(url, 60.0);
+  request.httpMethod = "POST";
+  request.httpBody = body;
+  request.setValueForHTTPHeaderField("\"SoapActionDummy\"", "SOAPAction");
+  request.setValueForHTTPHeaderField("application/soap; charset=\"utf-8\"", "Content-Type");
+  request.setValueForHTTPHeaderField(std::to_string(body.size()), "Content-Length");
+
+  finished = kRunning;
+  platform::RunLoop runLoop;
+  std::unique_ptr<platform::URLConnection> connection =
+      platform::URLConnection::Create(request, this, &runLoop);
+  if (!connection) {
+    _PDELog(this, "Connection fail");
+    return;
+  }
+  platform::RunLoop::TimerID timer = 0;
+  timer = runLoop.ScheduleTimer(kAnswerTimeLimit, false, [this, &timer]() { firedByTimer(timer); });
+  receivedData.clear();
+
+  // The slices bound each turn so that the loop is looked at again at least
+  // once a second; the loop returns as soon as anything has happened.
+  while (finished == kRunning) {
+    runLoop.RunUntilDate(platform::RunLoop::Clock::now() + std::chrono::seconds(1));
+  }
+  runLoop.InvalidateTimer(timer);
+
+  switch (finished) {
+    case kAnswered: {
+      std::string error;
+      if (!platform::WriteFileAtomically(SOAPResponseFilePath(), receivedData, 0600, &error)) {
+        _PDELog(this, "cannot keep the answer: %s", error.c_str());
+      }
+      break;
+    }
+    case kTimedOut:
+      connection->cancel();
+      if (m_context) m_context->recieveEndCallback();
+      break;
+    case kFailed:
+      if (m_context) m_context->recieveEndCallback();
+      break;
+  }
+  receivedData.clear();
+  receivedData.shrink_to_fit();
+}
+
+void OrvanePrintPdeKv900JCSOAPClient::Finish(int32_t state) {
+  if (finished == kRunning) finished = state;
+}
+
+void OrvanePrintPdeKv900JCSOAPClient::didReceiveResponse(platform::URLConnection*,
+                                                         const platform::URLResponse& response) {
+  responseData = response;
+  receivedData.clear();
+}
+
+void OrvanePrintPdeKv900JCSOAPClient::didReceiveData(platform::URLConnection* connection,
+                                                     std::string_view data) {
+  // A device that streams without end must not exhaust the dialog's memory.
+  if (data.size() > kMaximumAnswerLength - receivedData.size()) {
+    connection->cancel();
+    Finish(kFailed);
+    return;
+  }
+  receivedData.append(data);
+}
+
+void OrvanePrintPdeKv900JCSOAPClient::didFinishLoading(platform::URLConnection*) {
+  Finish(kAnswered);
+}
+
+void OrvanePrintPdeKv900JCSOAPClient::didFailWithError(platform::URLConnection*,
+                                                       const platform::URLError& error) {
+  _PDELog(this, "exchange failed: %s", error.description.c_str());
+  Finish(kFailed);
+}
+
+void OrvanePrintPdeKv900JCSOAPClient::firedByTimer(platform::RunLoop::TimerID) {
+  Finish(kTimedOut);
+}

@@ -1,0 +1,220 @@
+// The fetch button: the panel against the device simulator.
+#include <gtest/gtest.h>
+
+#include "device/FolderList.h"
+#include "device/SOAPClient.h"
+#include "tests/device/DeviceTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using devicetest::DeviceSimulator;
+using devicetest::ReadFile;
+using devicetest::WriteFile;
+
+FolderRecord Folder(const char* name, bool password = false, bool dir = false) {
+  return FolderRecord{std::string(name), password, dir, false};
+}
+
+// A response file of an earlier fetch, and what it yields.
+const char kEarlierAnswer[] =
+    "<Envelope><Body><r><result-code>ok</result-code>"
+    "<files><f><name>Earlier</name></f></files></r></Body></Envelope>";
+const FolderList kEarlierList = {Folder("Earlier")};
+// What the panel holds before the fetch, different from both.
+const FolderList kHeldList = {Folder("Held", true)};
+
+struct Alert {
+  std::string title, message, button;
+};
+
+class FolderFetch : public ::testing::Test {
+ protected:
+  FolderFetch() {
+    // As the panel's construction leaves it.
+    panel_->chasingArrow->SetHidden(true);
+    services_.Get().SetAlertHandler(
+        [this](const std::string& title, const std::string& message, const std::string& button) {
+          alerts_.push_back({title, message, button});
+        });
+    // What the user would see at each turn of the dialog's events.
+    services_.Get().SetHostEventHandler([this](double) {
+      if (!panel_->chasingArrow->IsHidden() && panel_->chasingArrow->IsAnimating()) {
+        ++turnsWithArrow_;
+      }
+    });
+  }
+
+  void Press(const std::string& address) {
+    panel_->printersAddressEditText->SetStringValue(address);
+    panel_->getFolderNameButtonProc(panel_->getFolderNameButton);
+  }
+
+  std::string ResponsePath() const { return SOAPResponseFilePath(); }
+
+  int MenuItems() const { return panel_->folderSelectionPopup->GetMenu().GetNumberOfItems(); }
+
+  void ExpectArrowAtRest() const {
+    EXPECT_TRUE(panel_->chasingArrow->IsHidden());
+    EXPECT_FALSE(panel_->chasingArrow->IsAnimating());
+  }
+
+  void ExpectFailureAlert() const {
+    ASSERT_EQ(alerts_.size(), 1u);
+    EXPECT_EQ(alerts_[0].title, "");
+    EXPECT_EQ(alerts_[0].message, "Could not retrieve Folder Names.");
+    EXPECT_EQ(alerts_[0].button, "OK");
+  }
+
+  testsupport::ScopedServices services_;
+  std::shared_ptr<OrvanePrintPdeKv900JC> panel_ =
+      testsupport::MakePanel(testsupport::MakeCallback(), "JobControl3");
+  std::vector<Alert> alerts_;
+  int turnsWithArrow_ = 0;
+};
+
+TEST_F(FolderFetch, FetchesTheFoldersAndRebuildsTheMenu) {
+  std::string folders = services_.TempDirPath() + "folders.json";
+  WriteFile(folders, R"([{"name": "Scans"}, {"name": "HR", "protected": true, "dir": true},)"
+                     R"( {"name": "R&D <2>", "protected": false}])");
+  DeviceSimulator device({"--folders", folders, "--mode", "delay:200"});
+  panel_->folderList = kHeldList;
+  Press(device.Address());
+
+  EXPECT_EQ(panel_->folderList,
+            (FolderList{Folder("Scans"), Folder("HR", true, true), Folder("R&D <2>")}));
+  ASSERT_EQ(MenuItems(), 6);
+  EXPECT_EQ(panel_->folderSelectionPopup->GetMenu().GetItemAtIndex(4)->GetTitle(), "HR");
+  EXPECT_EQ(panel_->folderSelectionPopup->GetMenu().GetItemAtIndex(4)->GetImage()->GetName(),
+            "lock");
+  EXPECT_TRUE(alerts_.empty());
+  // The arrow turned while the request ran, and rests after it.
+  EXPECT_GT(turnsWithArrow_, 0);
+  ExpectArrowAtRest();
+}
+
+// The rows of the fetch's failures: what the user sees, and the list after.
+TEST_F(FolderFetch, EndsEveryFailureWithAConsistentListAndMenu) {
+  struct Case {
+    const char* name;
+    std::string address;  // "{}" stands for the simulator's address
+    std::vector<std::string> device;
+    bool alert;
+    FolderList list;
+  } cases[] = {
+      {"address field empty", "", {}, false, kEarlierList},
+      {"a path after the address", "{}/other", {}, false, kEarlierList},
+      {"a query after the address", "{}?x=", {}, false, kEarlierList},
+      {"a fragment after the address", "{}#", {}, false, kEarlierList},
+      {"user information before the address", "evil@{}", {}, false, kEarlierList},
+      {"a space before the address", " {}", {}, false, kEarlierList},
+      {"a line break in the address", "{}\r\nX-Injected: 1", {}, false, kEarlierList},
+      {"a port out of range", "127.0.0.1:99999", {}, false, kEarlierList},
+      {"a refused connection", "{}", {"--mode", "refuse"}, true, kEarlierList},
+      {"a connection closed mid-body",
+       "{}",
+       {"--folder", "A", "--mode", "cut"},
+       true,
+       kEarlierList},
+      {"an answer that is not XML", "{}", {"--mode", "not-xml"}, false, kHeldList},
+      {"unsupported-operation", "{}", {"--mode", "unsupported"}, false, {}},
+      {"an error status with a SOAP fault", "{}", {"--mode", "status:503"}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(ResponsePath(), kEarlierAnswer);
+    panel_->folderList = kHeldList;
+    panel_->makeFolderPopup();
+    alerts_.clear();
+    DeviceSimulator device(c.device);
+    std::string address = c.address;
+    if (size_t at = address.find("{}"); at != std::string::npos) {
+      address.replace(at, 2, device.Address());
+    }
+
+    Press(address);
+    if (c.alert) {
+      ExpectFailureAlert();
+    } else {
+      EXPECT_TRUE(alerts_.empty());
+    }
+    EXPECT_EQ(panel_->folderList, c.list);
+    // The menu follows the list: the fixed items, then a separator and the
+    // folders when there are any.
+    EXPECT_EQ(MenuItems(), c.list.empty() ? 2 : 3 + static_cast<int>(c.list.size()));
+    ExpectArrowAtRest();
+    if (c.device.empty()) {
+      EXPECT_TRUE(device.Requests().empty()) << "the address reached the device";
+    }
+    if (c.alert) {
+      EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
+    }
+  }
+}
+
+TEST_F(FolderFetch, KeepsTheListWithoutAnAddressOrAnEarlierAnswer) {
+  panel_->folderList = kHeldList;
+  Press("");
+  EXPECT_EQ(panel_->folderList, kHeldList);
+  EXPECT_TRUE(alerts_.empty());
+}
+
+TEST_F(FolderFetch, DoesNothingWithoutTheFetchButton) {
+  WriteFile(ResponsePath(), kEarlierAnswer);
+  auto panel = testsupport::MakePanel(testsupport::MakeCallback(), "JobControl5");
+  ASSERT_EQ(panel->getFolderNameButton, nullptr);
+  panel->folderList = kHeldList;
+  panel->getFolderNameButtonProc(nullptr);
+  EXPECT_EQ(panel->folderList, kHeldList);
+}
+
+// The one test that waits out the time limit: a device that takes the
+// request and never answers.
+TEST_F(FolderFetch, GivesUpOnASilentDeviceAfterTheTimeLimit) {
+  WriteFile(ResponsePath(), kEarlierAnswer);
+  panel_->folderList = kHeldList;
+  DeviceSimulator device({"--mode", "silent"});
+  Press(device.Address());
+  ExpectFailureAlert();
+  EXPECT_EQ(device.Requests().size(), 1u);
+  EXPECT_EQ(panel_->folderList, kEarlierList);
+  EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
+  ExpectArrowAtRest();
+}
+
+TEST(FolderServiceAddress, TakesOnlyAHostAndAPort) {
+  struct Case {
+    const char* typed;
+    std::optional<std::string> url;
+  } cases[] = {
+      {"192.168.1.20", "http://192.168.1.20/orvane-mfp-srv"},
+      {"printer.example.com:8080", "http://printer.example.com:8080/orvane-mfp-srv"},
+      {"kv900_office", "http://kv900_office/orvane-mfp-srv"},
+      {"[fe80::1]:80", "http://[fe80::1]:80/orvane-mfp-srv"},
+      {"[::ffff:10.0.0.1]", "http://[::ffff:10.0.0.1]/orvane-mfp-srv"},
+      {"", std::nullopt},
+      {"host/", std::nullopt},
+      {"host:80/x", std::nullopt},
+      {"host?", std::nullopt},
+      {"host#", std::nullopt},
+      {"user@host", std::nullopt},
+      {"host:", std::nullopt},
+      {"host:0", std::nullopt},
+      {"host:65536", std::nullopt},
+      {"host:8O", std::nullopt},
+      {"host..local", std::nullopt},
+      {".host", std::nullopt},
+      {"ho st", std::nullopt},
+      {"host\r\nX: y", std::nullopt},
+      {"h%6fst", std::nullopt},
+      {"[fe80::1%eth0]", std::nullopt},
+      {"[::1", std::nullopt},
+      {"[::1]x", std::nullopt},
+      {"::1", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FolderServiceAddress(c.typed), c.url) << c.typed;
+  }
+}
+
+}  // namespace

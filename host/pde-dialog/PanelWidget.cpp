@@ -67,6 +67,7 @@ void ShowTextColor(QWidget* widget, QPalette::ColorRole role, platform::TextColo
   widget->setPalette(palette);
 }
 
+// The picture of an image; none for an image without a file.
 QIcon IconFor(const platform::ImageRef& image) {
   return image && !image->GetPath().empty() ? QIcon(ToQt(image->GetPath())) : QIcon();
 }
@@ -88,6 +89,7 @@ platform::Range SelectionOf(const QLineEdit* edit) {
   return {edit->cursorPosition(), 0};
 }
 
+// Selects `range` of the field's text, or puts the caret there.
 void Select(QLineEdit* edit, platform::Range range) {
   if (range.length > 0) {
     edit->setSelection(static_cast<int>(range.location), static_cast<int>(range.length));

@@ -20,6 +20,7 @@ namespace {
 constexpr char kCopiesKey[] = "copies";
 constexpr int kMostCopies = 999;
 
+// The number of copies the settings hold; 1 where they hold no count.
 int CopiesIn(const platform::PrintSettings& settings) {
   const std::string* value = settings.GetValue(kCopiesKey);
   if (!value || value->empty()) return 1;

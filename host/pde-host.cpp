@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "host/common/HostCallback.h"
+#include "host/common/HostOptions.h"
 #include "host/common/PanelState.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
-#include "host/common/TimeOption.h"
 #include "platform/system/Services.h"
-#include "platform/text/TextEncoding.h"
 #include "platform/text/Unicode.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Matrix.h"
@@ -26,50 +25,21 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-const char kUsage[] =
-    "usage: pde-host [options] [step ...]\n"
-    "options:\n"
-    "  --bundle DIR            the plug-in bundle\n"
-    "  --ppd FILE              the printer's PPD (default: the sample kv900 PPD)\n"
-    "  --no-ppd                a host without constraint handling, which supplies no PPD\n"
-    "  --device-uri URI        the printer's device URI (default ipp://127.0.0.1:8631/ipp/print)\n"
-    "  --printer-id ID         the printer's identifier (default Orvane_KV900)\n"
-    "  --settings FILE         print settings read at the start and written at the end (JSON)\n"
-    "  --prefs-dir DIR         where the preference domains live\n"
-    "  --now TIME              a fixed clock, e.g. 2026-12-12T09:05:03+09:00\n"
-    "  --system-encoding NAME  mac-roman (default), mac-japanese, windows-latin1, iso-latin1,\n"
-    "                          ascii, utf-8, shift-jis, mac-chinese-trad, mac-korean,\n"
-    "                          mac-chinese-simp\n"
-    "  --full-name TEXT        the user's full name\n"
-    "  --job-name TEXT         the job's name\n"
+const std::string kUsage =
+    std::string(
+        "usage: pde-host [options] [step ...]\n"
+        "options:\n") +
+    host::kHostOptionsUsage +
     "steps:\n"
     "  view show hide restore save print      the dialog's calls\n"
     "  set OUTLET=VALUE  type OUTLET=TEXT  click OUTLET   what the user does\n"
     "  summary state settings                 print JSON on standard output\n"
-    "With no steps, runs the demo job: retention on, hold after print, pass code 1234, print.\n";
-
-struct Options {
-  std::string bundle;
-  std::string ppd;
-  bool noPPD = false;
-  std::optional<std::string> deviceURI = std::string("ipp://127.0.0.1:8631/ipp/print");
-  std::optional<std::string> printerID = std::string("Orvane_KV900");
-  std::optional<std::string> settingsPath;
-  std::optional<std::string> prefsDir;
-  std::optional<host::FixedTime> now;
-  platform::CFStringEncoding systemEncoding = platform::kCFStringEncodingMacRoman;
-  std::optional<std::string> fullName;
-  std::optional<std::string> jobName = std::string("Untitled");
-};
+    "With no steps, runs the demo job: retention on, hold after print, pass "
+    "code 1234, print.\n";
 
 struct Step {
   std::string name;
   std::string argument;  // OUTLET or OUTLET=VALUE
-};
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // What a step could not do; the run stops with status 2.
@@ -91,49 +61,18 @@ bool StepTakesArgument(const std::string& name) {
   return name == "set" || name == "type" || name == "click";
 }
 
-void ParseArguments(int argc, char** argv, Options* options, std::vector<Step>* steps) {
+void ParseArguments(int argc, char** argv, host::HostOptions* options, std::vector<Step>* steps) {
+  using host::UsageError;
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
-  auto value = [&](const std::string& option) {
-    if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-    return args[++i];
-  };
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) break;
     if (arg == "--help") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kUsage.c_str(), stdout);
       std::exit(0);
-    } else if (arg == "--bundle") {
-      options->bundle = value(arg);
-    } else if (arg == "--ppd") {
-      options->ppd = value(arg);
-    } else if (arg == "--no-ppd") {
-      options->noPPD = true;
-    } else if (arg == "--device-uri") {
-      options->deviceURI = value(arg);
-    } else if (arg == "--printer-id") {
-      options->printerID = value(arg);
-    } else if (arg == "--settings") {
-      options->settingsPath = value(arg);
-    } else if (arg == "--prefs-dir") {
-      options->prefsDir = value(arg);
-    } else if (arg == "--now") {
-      std::string text = value(arg);
-      options->now = host::ParseIsoTime(text);
-      if (!options->now) throw UsageError("--now: not a time with an offset: " + text);
-    } else if (arg == "--system-encoding") {
-      std::string name = value(arg);
-      auto encoding = platform::EncodingFromName(name);
-      if (!encoding) throw UsageError("--system-encoding: unknown encoding " + name);
-      options->systemEncoding = *encoding;
-    } else if (arg == "--full-name") {
-      options->fullName = value(arg);
-    } else if (arg == "--job-name") {
-      options->jobName = value(arg);
-    } else {
-      throw UsageError("unknown option " + arg);
     }
+    if (!host::ParseHostOption(args, &i, options)) throw UsageError("unknown option " + arg);
   }
   for (; i < args.size(); ++i) {
     Step step{args[i], std::string()};
@@ -337,50 +276,30 @@ class Dialog {
 };
 
 int Run(int argc, char** argv) {
-  Options options;
+  host::HostOptions options;
   std::vector<Step> steps;
   try {
     ParseArguments(argc, argv, &options, &steps);
-  } catch (const UsageError& e) {
+  } catch (const host::UsageError& e) {
     std::cerr << "pde-host: " << e.what() << "\n" << kUsage;
     return kUsageError;
   }
   if (steps.empty()) steps = DemoSteps();
-
-  std::string exeDir = host::ExecutableDirectory();
-  if (options.bundle.empty()) options.bundle = exeDir + "/../OrvanePrintPdeKv900JC.plugin";
-  if (options.ppd.empty()) options.ppd = exeDir + "/../share/pde-host/kv900.ppd";
+  host::UseBuiltDefaults(&options);
 
   platform::StandardServices services;
-  services.SetSystemEncoding(options.systemEncoding);
-  if (options.now) services.SetFixedTime(options.now->seconds, options.now->secondsFromGMT);
-  if (options.fullName) services.SetFullUserName(options.fullName);
-  if (options.prefsDir) services.SetPreferencesDirectory(options.prefsDir);
+  host::ConfigureServices(options, &services);
   services.SetAlertHandler(
       [](const std::string&, const std::string& message, const std::string& button) {
         std::cerr << "pde-host: alert: " << message << " [" << button << "]" << std::endl;
       });
   platform::SetServices(&services);
 
-  auto callback = std::make_shared<host::HostCallback>();
   std::string error;
-  if (options.settingsPath &&
-      !host::ReadSettingsFile(*options.settingsPath, &callback->GetSettings(), &error)) {
+  std::shared_ptr<host::HostCallback> callback = host::MakeHostCallback(options, &error);
+  if (!callback) {
     std::cerr << "pde-host: " << error << "\n";
     return kUsageError;
-  }
-  callback->GetSettings().SetJobName(options.jobName);
-  callback->GetPrinter().SetDeviceURI(options.deviceURI);
-  callback->GetPrinter().SetID(options.printerID);
-  if (options.noPPD) {
-    callback->SetConstraintHandling(false);
-  } else {
-    ppd_file_t* ppd = host::PluginHost::OpenPPD(options.ppd, &error);
-    if (!ppd) {
-      std::cerr << "pde-host: " << error << "\n";
-      return kUsageError;
-    }
-    callback->SetPPD(ppd);
   }
 
   int status = 0;

@@ -7,6 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libcups2-dev libssl-dev libcurl4-openssl-dev libpugixml-dev libplist-dev
   nlohmann-json3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/bundle/Layout.h"
+#include "platform/system/Services.h"
 
 namespace platform {
 namespace {
@@ -89,8 +90,9 @@ bool Bundle::loadNibNamed(const std::string& name, NibOwner* owner, std::string*
     return false;
   };
   if (!owner) return fail("no owner for layout " + name);
-  auto path = pathForResource(name, "layout");
-  if (!path) return fail("no layout named " + name + " in " + GetResourcePath());
+  std::string file = CurrentServices().LayoutToLoad(name);
+  auto path = pathForResource(file, "layout");
+  if (!path) return fail("no layout named " + file + " in " + GetResourcePath());
   auto xml = ReadWholeFile(*path);
   if (!xml) return fail("cannot read " + *path);
   std::string why;

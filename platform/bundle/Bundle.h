@@ -49,8 +49,9 @@ class Bundle {
   // Whether this bundle can load layouts; bundles without a Resources folder
   // cannot.
   bool respondsToLoadNib() const;
-  // Loads Resources/name.layout for `owner`. False, with a message in
-  // `error`, for a missing or malformed layout or a name the owner lacks.
+  // Loads Resources/name.layout for `owner`, or the layout the services
+  // show in its place. False, with a message in `error`, for a missing or
+  // malformed layout or a name the owner lacks.
   bool loadNibNamed(const std::string& name, NibOwner* owner, std::string* error = nullptr) const;
 
  private:

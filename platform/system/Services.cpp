@@ -117,6 +117,12 @@ void StandardServices::ProcessHostEvents(double seconds) {
   if (eventHandler_) eventHandler_(seconds);
 }
 
+std::string StandardServices::LayoutToLoad(const std::string& name) const {
+  auto found = layoutSubstitutes_.find(name);
+  if (found == layoutSubstitutes_.end()) found = layoutSubstitutes_.find(std::string());
+  return found == layoutSubstitutes_.end() ? name : found->second;
+}
+
 Services& CurrentServices() {
   static StandardServices standard;
   return gInstalled ? *gInstalled : standard;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ class Services {
   // Gives the host's own event handling a turn of at most `seconds`, from
   // the run loop's waits; headless hosts have none.
   virtual void ProcessHostEvents(double seconds) = 0;
+  // The layout a bundle loads where `name` is asked for: `name` itself,
+  // unless the host shows another layout in its place.
+  virtual std::string LayoutToLoad(const std::string& name) const { return name; }
 };
 
 // The services as set up for this machine, each answer adjustable by a host
@@ -62,6 +66,7 @@ class StandardServices : public Services {
   void RunInformationalAlert(const std::string& title, const std::string& message,
                              const std::string& defaultButton) override;
   void ProcessHostEvents(double seconds) override;
+  std::string LayoutToLoad(const std::string& name) const override;
 
   // A fixed clock and time zone offset (the time zone then has that offset
   // at every time).
@@ -81,6 +86,11 @@ class StandardServices : public Services {
   void SetAlertHandler(AlertHandler handler) { alertHandler_ = std::move(handler); }
   using EventHandler = std::function<void(double seconds)>;
   void SetHostEventHandler(EventHandler handler) { eventHandler_ = std::move(handler); }
+  // Loads layout `loaded` wherever layout `asked` is asked for, or wherever
+  // any layout without a substitute of its own is, when `asked` is empty.
+  void SubstituteLayout(const std::string& asked, std::string loaded) {
+    layoutSubstitutes_[asked] = std::move(loaded);
+  }
 
  private:
   std::optional<AbsoluteTime> fixedTime_;
@@ -93,6 +103,7 @@ class StandardServices : public Services {
   std::string iconDirectory_;
   AlertHandler alertHandler_;
   EventHandler eventHandler_;
+  std::map<std::string, std::string> layoutSubstitutes_;
 };
 
 // The services in force. Never null: a default StandardServices serves until

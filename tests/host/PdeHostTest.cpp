@@ -15,19 +15,10 @@ class PdeHost : public ::testing::Test {
   // Runs pde-host with private preferences; answers standard output and
   // leaves standard error in Stderr().
   std::string Run(const std::string& arguments, int* status) {
-    std::string command = testsupport::BinPath("pde-host") + " --prefs-dir " +
-                          ShellQuote(dir.File("prefs")) + " " + arguments + " 2>" +
-                          ShellQuote(dir.File("stderr"));
-    return testsupport::RunCommand(command, status);
+    return testsupport::RunHost(testsupport::BinPath("pde-host"), arguments, dir, status);
   }
-  std::string Stderr() const {
-    std::ifstream in(dir.File("stderr"));
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-  std::string ReadFile(const std::string& path) const {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
+  std::string Stderr() const { return testsupport::ReadTextFile(dir.File("stderr")); }
+  std::string ReadFile(const std::string& path) const { return testsupport::ReadTextFile(path); }
 
   testsupport::TempDir dir;
 };

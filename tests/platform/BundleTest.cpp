@@ -71,4 +71,49 @@ TEST_F(BundleFixture, ExplainsALayoutItCannotLoad) {
   EXPECT_NE(error.find("no layout named JobControl9"), std::string::npos) << error;
 }
 
+TEST_F(BundleFixture, LoadsTheLayoutTheHostShowsInPlaceOfTheOneAskedFor) {
+  for (const char* name : {"A", "B", "C"}) {
+    std::ofstream(dir.File(std::string("Resources/") + name + ".layout"))
+        << "<layout width=\"10\" height=\"10\"><label outlet=\"" << name << "\"/></layout>";
+  }
+  struct Recorder : platform::NibOwner {
+    bool ConnectOutlet(const std::string& name, platform::Control*) override {
+      outlets.push_back(name);
+      return true;
+    }
+    bool ConnectView(const std::string&, platform::ViewRef) override { return true; }
+    platform::Control::Action ResolveAction(const std::string&) override { return {}; }
+    std::vector<std::string> outlets;
+  };
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> substitutes;  // asked, loaded
+    const char* asked;
+    const char* loaded;  // null: the load fails
+  } cases[] = {
+      {{}, "A", "A"},
+      {{{"A", "B"}}, "A", "B"},
+      {{{"A", "B"}}, "C", "C"},
+      {{{"", "C"}}, "A", "C"},
+      {{{"", "C"}, {"A", "B"}}, "A", "B"},
+      {{{"", "C"}, {"A", "B"}}, "B", "C"},
+      {{{"A", "Missing"}}, "A", nullptr},
+  };
+  auto bundle = platform::Bundle::BundleWithPath(dir.Path());
+  for (const Case& c : cases) {
+    testsupport::ScopedServices services;
+    for (const auto& [asked, loaded] : c.substitutes)
+      services.Get().SubstituteLayout(asked, loaded);
+    Recorder owner;
+    std::string error;
+    bool loaded = bundle->loadNibNamed(c.asked, &owner, &error);
+    if (!c.loaded) {
+      EXPECT_FALSE(loaded) << c.asked;
+      EXPECT_NE(error.find("no layout named Missing"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(loaded) << c.asked << ": " << error;
+    EXPECT_EQ(owner.outlets, std::vector<std::string>{c.loaded}) << c.asked;
+  }
+}
+
 }  // namespace

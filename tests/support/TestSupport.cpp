@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "host/common/PluginHost.h"
@@ -107,6 +109,18 @@ std::string ShellQuote(const std::string& text) {
     }
   }
   return quoted + "'";
+}
+
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string RunHost(const std::string& program, const std::string& arguments, const TempDir& dir,
+                    int* status) {
+  std::string command = program + " --prefs-dir " + ShellQuote(dir.File("prefs")) + " " +
+                        arguments + " 2>" + ShellQuote(dir.File("stderr"));
+  return RunCommand(command, status);
 }
 
 }  // namespace testsupport

@@ -74,4 +74,12 @@ std::string BinPath(const std::string& program);
 // A string safe to put in a shell command.
 std::string ShellQuote(const std::string& text);
 
+// The whole text of a file; empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
+// Runs a host program (a command, such as BinPath("pde-host")) with
+// `arguments` and private preferences under `dir`; answers its standard
+// output and leaves its standard error in dir's file "stderr".
+std::string RunHost(const std::string& program, const std::string& arguments, const TempDir& dir,
+                    int* status);
+
 }  // namespace testsupport

@@ -1,0 +1,95 @@
+#include "host/common/HostOptions.h"
+
+#include "host/common/PluginHost.h"
+#include "host/common/SettingsFile.h"
+
+namespace host {
+
+const char kHostOptionsUsage[] =
+    "  --bundle DIR            the plug-in bundle\n"
+    "  --ppd FILE              the printer's PPD (default: the sample kv900 PPD)\n"
+    "  --no-ppd                a host without constraint handling, which supplies no PPD\n"
+    "  --device-uri URI        the printer's device URI (default ipp://127.0.0.1:8631/ipp/print)\n"
+    "  --printer-id ID         the printer's identifier (default Orvane_KV900)\n"
+    "  --settings FILE         print settings read at the start and written at the end (JSON)\n"
+    "  --prefs-dir DIR         where the preference domains live\n"
+    "  --now TIME              a fixed clock, e.g. 2026-12-12T09:05:03+09:00\n"
+    "  --system-encoding NAME  mac-roman (default), mac-japanese, windows-latin1, iso-latin1,\n"
+    "                          ascii, utf-8, shift-jis, mac-chinese-trad, mac-korean,\n"
+    "                          mac-chinese-simp\n"
+    "  --full-name TEXT        the user's full name\n"
+    "  --job-name TEXT         the job's name\n";
+
+bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOptions* options) {
+  size_t& i = *index;
+  const std::string& arg = args[i];
+  auto value = [&]() {
+    if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+    return args[++i];
+  };
+  if (arg == "--bundle") {
+    options->bundle = value();
+  } else if (arg == "--ppd") {
+    options->ppd = value();
+  } else if (arg == "--no-ppd") {
+    options->noPPD = true;
+  } else if (arg == "--device-uri") {
+    options->deviceURI = value();
+  } else if (arg == "--printer-id") {
+    options->printerID = value();
+  } else if (arg == "--settings") {
+    options->settingsPath = value();
+  } else if (arg == "--prefs-dir") {
+    options->prefsDir = value();
+  } else if (arg == "--now") {
+    std::string text = value();
+    options->now = ParseIsoTime(text);
+    if (!options->now) throw UsageError("--now: not a time with an offset: " + text);
+  } else if (arg == "--system-encoding") {
+    std::string name = value();
+    auto encoding = platform::EncodingFromName(name);
+    if (!encoding) throw UsageError("--system-encoding: unknown encoding " + name);
+    options->systemEncoding = *encoding;
+  } else if (arg == "--full-name") {
+    options->fullName = value();
+  } else if (arg == "--job-name") {
+    options->jobName = value();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void UseBuiltDefaults(HostOptions* options) {
+  std::string exeDir = ExecutableDirectory();
+  if (options->bundle.empty()) options->bundle = exeDir + "/../OrvanePrintPdeKv900JC.plugin";
+  if (options->ppd.empty()) options->ppd = exeDir + "/../share/pde-host/kv900.ppd";
+}
+
+void ConfigureServices(const HostOptions& options, platform::StandardServices* services) {
+  services->SetSystemEncoding(options.systemEncoding);
+  if (options.now) services->SetFixedTime(options.now->seconds, options.now->secondsFromGMT);
+  if (options.fullName) services->SetFullUserName(options.fullName);
+  if (options.prefsDir) services->SetPreferencesDirectory(options.prefsDir);
+}
+
+std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::string* error) {
+  auto callback = std::make_shared<HostCallback>();
+  if (options.settingsPath &&
+      !ReadSettingsFile(*options.settingsPath, &callback->GetSettings(), error)) {
+    return nullptr;
+  }
+  callback->GetSettings().SetJobName(options.jobName);
+  callback->GetPrinter().SetDeviceURI(options.deviceURI);
+  callback->GetPrinter().SetID(options.printerID);
+  if (options.noPPD) {
+    callback->SetConstraintHandling(false);
+  } else {
+    ppd_file_t* ppd = PluginHost::OpenPPD(options.ppd, error);
+    if (!ppd) return nullptr;
+    callback->SetPPD(ppd);
+  }
+  return callback;
+}
+
+}  // namespace host

@@ -1,0 +1,59 @@
+// The printer options every Print dialog host takes, and what a host sets up
+// from them: the platform's services and the dialog's callback object.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/common/HostCallback.h"
+#include "host/common/TimeOption.h"
+#include "platform/system/Services.h"
+#include "platform/text/TextEncoding.h"
+
+namespace host {
+
+struct HostOptions {
+  std::string bundle;
+  std::string ppd;
+  bool noPPD = false;
+  std::optional<std::string> deviceURI = std::string("ipp://127.0.0.1:8631/ipp/print");
+  std::optional<std::string> printerID = std::string("Orvane_KV900");
+  std::optional<std::string> settingsPath;
+  std::optional<std::string> prefsDir;
+  std::optional<FixedTime> now;
+  platform::CFStringEncoding systemEncoding = platform::kCFStringEncodingMacRoman;
+  std::optional<std::string> fullName;
+  std::optional<std::string> jobName = std::string("Untitled");
+};
+
+// A command line the host cannot follow; the host prints the message and its
+// usage and ends with status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The lines of a host's usage text that describe the printer options.
+extern const char kHostOptionsUsage[];
+
+// Takes the printer option at args[*index], and its value, which moves
+// *index on to it. False, with nothing taken, when args[*index] is not a
+// printer option. Throws UsageError for a missing or unusable value.
+bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOptions* options);
+
+// The bundle and PPD that were built beside the host's executable, where the
+// options name none.
+void UseBuiltDefaults(HostOptions* options);
+
+// Sets up the services the panel sees: encoding, clock, user and preferences.
+void ConfigureServices(const HostOptions& options, platform::StandardServices* services);
+
+// The dialog's side for the printer the options describe, with the settings
+// file read in. Null, with a message, when the settings file or the PPD
+// cannot be read.
+std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::string* error);
+
+}  // namespace host

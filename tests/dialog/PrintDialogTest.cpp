@@ -1,0 +1,194 @@
+// The dialog around the panel: the calls a Print dialog makes, what Print
+// and Cancel leave behind, and the program's command line.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "host/common/SettingsFile.h"
+#include "host/pde-dialog/PrintDialog.h"
+#include "host/pde-dialog/QtServices.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::ShellQuote;
+
+// A panel that notes the dialog's calls; saving stores one value.
+class RecordingPanel : public platform::PDEPanel {
+ public:
+  explicit RecordingPanel(platform::PrintSettings* settings) : settings_(settings) {}
+
+  platform::ViewRef panelView() override { return Note("panelView", platform::ViewRef()); }
+  std::string panelName() override { return Note("panelName", std::string("Job Handling")); }
+  std::string panelKind() override { return Note("panelKind", std::string("kind")); }
+  std::vector<std::string> supportedPPDOptionKeys() override { return {}; }
+  void willShow() override { Note("willShow", 0); }
+  bool shouldHide() override { return Note("shouldHide", true); }
+  bool restoreValuesAndReturnError(std::string*) override { return Note("restore", true); }
+  bool saveValuesAndReturnError(std::string*) override {
+    settings_->SetValue("orvane.print.PrintSettings.saved", "1");
+    return Note("save", true);
+  }
+  std::map<std::string, std::string> summaryInfo() override { return {}; }
+  void PPDOptionKeyValueDidChange(const std::string&, const std::string&) override {}
+  bool shouldPrint() override { return Note("shouldPrint", true); }
+  bool shouldShowHelp() override { return true; }
+
+  std::vector<std::string> calls;
+
+ private:
+  template <typename T>
+  T Note(const char* call, T result) {
+    calls.push_back(call);
+    return result;
+  }
+  platform::PrintSettings* settings_;
+};
+
+class Dialog : public ::testing::Test {
+ protected:
+  Dialog() : callback(testsupport::MakeCallback()), panel(&callback->GetSettings()) {
+    callback->GetSettings().SetValue("com.example.other", "kept");
+  }
+  testsupport::ScopedServices services;
+  testsupport::TempDir dir;
+  std::shared_ptr<host::HostCallback> callback;
+  RecordingPanel panel;
+};
+
+TEST_F(Dialog, OpensOnThePanelAndTellsItWhenItIsShownAndHidden) {
+  pdedialog::PrintDialog dialog(&panel, callback, std::nullopt);
+  QTabWidget* tabs = dialog.Tabs();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), "General");
+  EXPECT_EQ(tabs->tabText(1), "Job Handling");
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(panel.calls,
+            (std::vector<std::string>{"panelView", "panelName", "restore", "willShow"}));
+  panel.calls.clear();
+  tabs->setCurrentIndex(0);
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"shouldHide", "willShow"}));
+}
+
+TEST_F(Dialog, PrintSavesAndWritesTheSettingsAndCancelLeavesThemAlone) {
+  struct Case {
+    const char* button;
+    std::vector<std::string> calls;  // after opening
+    int result;
+    bool written;
+  } cases[] = {
+      {"Print", {"save", "shouldPrint"}, QDialog::Accepted, true},
+      {"Cancel", {}, QDialog::Rejected, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    std::string path = dir.File(std::string(c.button) + ".json");
+    RecordingPanel recording(&callback->GetSettings());
+    pdedialog::PrintDialog dialog(&recording, callback, path);
+    dialog.Copies()->setValue(3);
+    recording.calls.clear();
+    QTest::mouseClick(
+        c.button == std::string("Print") ? dialog.PrintButton() : dialog.CancelButton(),
+        Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), c.result);
+    EXPECT_EQ(recording.calls, c.calls);
+    ASSERT_EQ(std::filesystem::exists(path), c.written);
+    if (!c.written) continue;
+    auto json = nlohmann::json::parse(testsupport::ReadTextFile(path));
+    EXPECT_EQ(json.at("com.example.other"), "kept");
+    EXPECT_EQ(json.at("orvane.print.PrintSettings.saved"), "1");
+    EXPECT_EQ(json.at("copies"), "3");
+  }
+}
+
+TEST_F(Dialog, TakesTheCopiesFromTheSettingsWhenTheyAreACount) {
+  for (auto [stored, shown] : {std::pair{"4", 4}, {"0", 1}, {"12x", 1}, {"", 1}, {"1000", 1}}) {
+    callback->GetSettings().SetValue("copies", stored);
+    pdedialog::PrintDialog dialog(&panel, callback, std::nullopt);
+    EXPECT_EQ(dialog.Copies()->value(), shown) << stored;
+  }
+}
+
+TEST_F(Dialog, PrintThatCannotWriteTheSettingsSaysWhy) {
+  std::string path = dir.File("missing/settings.json");
+  pdedialog::PrintDialog dialog(&panel, callback, path);
+  QTest::mouseClick(dialog.PrintButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog.result(), pdedialog::PrintDialog::kPrintFailed);
+  EXPECT_NE(dialog.Error().find(dir.File("missing")), std::string::npos) << dialog.Error();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(Dialog, ThePlatformsWaitsAndAlertsGoThroughQt) {
+  pdedialog::UseQtForServices(&services.Get());
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  platform::CurrentServices().ProcessHostEvents(0.01);
+  EXPECT_TRUE(turned);
+
+  QString message, button;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    message = box->text();
+    button = box->buttons().value(0)->text();
+    box->accept();
+  });
+  platform::CurrentServices().RunInformationalAlert("", "Could not retrieve Folder Names.", "OK");
+  EXPECT_EQ(message, "Could not retrieve Folder Names.");
+  EXPECT_EQ(button, "OK");
+}
+
+class DialogProgram : public ::testing::Test {
+ protected:
+  std::string Run(const std::string& arguments, int* status) {
+    return testsupport::RunHost("QT_QPA_PLATFORM=offscreen " + testsupport::BinPath("pde-dialog"),
+                                arguments, dir, status);
+  }
+  std::string Stderr() const { return testsupport::ReadTextFile(dir.File("stderr")); }
+  testsupport::TempDir dir;
+};
+
+TEST_F(DialogProgram, DrawsAScreenshotOfEachLayoutWithoutADisplay) {
+  for (const char* layout :
+       {"JobControl", "JobControl2", "JobControl3", "JobControl4", "JobControl5"}) {
+    std::string png = dir.File(std::string(layout) + ".png");
+    int status = -1;
+    Run("--layout " + std::string(layout) + " --screenshot " + ShellQuote(png), &status);
+    EXPECT_EQ(status, 0) << layout << ": " << Stderr();
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull()) << layout;
+    // The panel's layout and the dialog around it.
+    EXPECT_GT(image.width(), 560) << layout;
+  }
+}
+
+TEST_F(DialogProgram, RefusesWhatItDoesNotUnderstandWithStatusTwo) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"--colour red", "unknown option --colour"},
+      {"print", "unexpected argument print"},
+      {"--layout", "--layout needs a value"},
+      {"--layout JobControl9 --screenshot x.png", "no layout named JobControl9"},
+      {"--now yesterday", "--now"},
+      {"--ppd /nonexistent.ppd", "cannot read the PPD"},
+  };
+  for (const Case& c : cases) {
+    int status = 0;
+    Run(c.arguments, &status);
+    EXPECT_EQ(status, 2) << c.arguments;
+    EXPECT_NE(Stderr().find(c.message), std::string::npos) << c.arguments << ": " << Stderr();
+  }
+}
+
+}  // namespace

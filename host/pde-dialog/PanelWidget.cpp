@@ -105,8 +105,7 @@ PanelWidget::PanelWidget(platform::ViewRef view, QWidget* parent)
   if (!view_) return;
   QRect frame = ToQt(view_->GetFrame());
   setFixedSize(frame.size());
-  for (const auto& control : view_->GetControls())
-    Build(control.get());
+  for (platform::Control* control : view_->GetControls()) Build(control);
   windowObserver_ = view_->GetWindow().AddObserver([this](const platform::Window&) {
     Applying applying(&applying_);
     ShowFocus();

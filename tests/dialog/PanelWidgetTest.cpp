@@ -39,7 +39,7 @@ class PanelOnScreen : public ::testing::Test {
   void Open(const std::string& layout) {
     widget.reset();
     panel = testsupport::MakePanel(testsupport::MakeCallback(), layout);
-    for (const auto& control : panel->panelViewRef->GetControls()) {
+    for (platform::Control* control : panel->panelViewRef->GetControls()) {
       if (control->HasAction()) {
         control->SetAction(
             [this](platform::Control* sender) { sent.push_back(sender->GetOutlet()); });
@@ -390,9 +390,10 @@ TEST_F(PanelOnScreen, WidgetsSitAtTheirControlsFramesOnEveryPage) {
     for (int page = 0; page < pages; ++page) {
       if (panel->tabView) panel->tabView->SelectTabViewItemAtIndex(page);
       QCoreApplication::processEvents();
-      for (const auto& control : panel->panelViewRef->GetControls()) {
+      for (platform::Control* control : panel->panelViewRef->GetControls()) {
         if (control->GetTabPage() >= 0 && control->GetTabPage() != page) continue;
-        QWidget* shown = widget->WidgetFor(control.get());
+        if (control->GetKind() == platform::ControlKind::kCell) continue;  // placed by its group
+        QWidget* shown = widget->WidgetFor(control);
         ASSERT_TRUE(shown) << control->GetOutlet();
         platform::Rect frame = control->GetFrame();
         EXPECT_EQ(QRect(shown->mapTo(widget.get(), QPoint()), shown->size()),

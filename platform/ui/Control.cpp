@@ -1,7 +1,5 @@
 #include "platform/ui/Control.h"
 
-#include <algorithm>
-
 namespace platform {
 
 const char* ControlKindName(ControlKind kind) {
@@ -49,20 +47,15 @@ void Control::SendAction() {
 }
 
 int Control::AddObserver(Observer observer) {
-  int token = nextObserver_++;
-  observers_.emplace_back(token, std::move(observer));
-  return token;
+  return observers_.Add(std::move(observer));
 }
 
 void Control::RemoveObserver(int token) {
-  observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                  [token](const auto& entry) { return entry.first == token; }),
-                   observers_.end());
+  observers_.Remove(token);
 }
 
 void Control::NotifyChanged() const {
-  for (const auto& entry : observers_)
-    entry.second(*this);
+  observers_.Notify(*this);
 }
 
 }  // namespace platform

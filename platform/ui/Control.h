@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/ObserverList.h"
 
 namespace platform {
 
@@ -87,8 +88,7 @@ class Control {
   bool hidden_ = false;
   Window* window_ = nullptr;
   Action action_;
-  std::vector<std::pair<int, Observer>> observers_;
-  int nextObserver_ = 1;
+  mutable ObserverList<Control> observers_;
 };
 
 }  // namespace platform

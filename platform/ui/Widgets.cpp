@@ -5,8 +5,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
-#include <algorithm>
-
 namespace platform {
 
 void Box::SetTitle(std::string title) {
@@ -53,22 +51,17 @@ void ProgressIndicator::StopAnimation() {
 bool Window::MakeFirstResponder(Control* control) {
   if (firstResponder_ != control) {
     firstResponder_ = control;
-    for (const auto& entry : observers_)
-      entry.second(*this);
+    observers_.Notify(*this);
   }
   return true;
 }
 
 int Window::AddObserver(Observer observer) {
-  int token = nextObserver_++;
-  observers_.emplace_back(token, std::move(observer));
-  return token;
+  return observers_.Add(std::move(observer));
 }
 
 void Window::RemoveObserver(int token) {
-  observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                  [token](const auto& entry) { return entry.first == token; }),
-                   observers_.end());
+  observers_.Remove(token);
 }
 
 Control* View::FindControl(const std::string& outlet) const {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/ObserverList.h"
+
 namespace platform {
 
 class Control;
@@ -22,8 +24,7 @@ class Window {
 
  private:
   Control* firstResponder_ = nullptr;
-  std::vector<std::pair<int, Observer>> observers_;
-  int nextObserver_ = 1;
+  ObserverList<Window> observers_;
 };
 
 }  // namespace platform

@@ -90,3 +90,23 @@ TEST(Window, MovesTheFocusAndTellsObservers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Control, AnObserverMayRemoveItselfAndOthersWhileBeingTold) {
+  platform::Button button(platform::ControlKind::kCheckBox);
+  std::vector<std::string> calls;
+  int second = 0;
+  int first = 0;
+  first = button.AddObserver([&](const platform::Control&) {
+    calls.push_back("first");
+    button.RemoveObserver(first);
+    button.RemoveObserver(second);
+  });
+  second = button.AddObserver([&](const platform::Control&) { calls.push_back("second"); });
+  button.SetState(1);
+  button.SetState(0);
+  EXPECT_EQ(calls, std::vector<std::string>{"first"});
+}
+
+}  // namespace

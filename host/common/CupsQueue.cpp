@@ -42,10 +42,9 @@ struct DestInfoFreer {
   void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
 };
 
-bool Fail(CupsError* error, CupsFailure failure, std::string message) {
+void Fail(CupsError* error, CupsFailure failure, std::string message) {
   error->failure = failure;
   error->message = std::move(message);
-  return false;
 }
 
 bool Failed(ipp_status_t status) {

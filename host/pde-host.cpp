@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/CupsQueue.h"
 #include "host/common/HostCallback.h"
 #include "host/common/HostOptions.h"
 #include "host/common/PanelState.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
+using host::kHostUsageError;
 
 const std::string kUsage =
     std::string(
@@ -34,23 +35,31 @@ const std::string kUsage =
     "  view show hide restore save print      the dialog's calls\n"
     "  set OUTLET=VALUE  type OUTLET=TEXT  click OUTLET   what the user does\n"
     "  summary state settings                 print JSON on standard output\n"
+    "  submit FILE       send FILE to the --printer queue as a job whose options are the\n"
+    "                    print settings; prints {\"printer\": NAME, \"job-id\": ID}\n"
     "With no steps, runs the demo job: retention on, hold after print, pass "
     "code 1234, print.\n";
 
 struct Step {
   std::string name;
-  std::string argument;  // OUTLET or OUTLET=VALUE
+  std::string argument;  // OUTLET, OUTLET=VALUE or FILE
 };
 
-// What a step could not do; the run stops with status 2.
+// What a step could not do; the run stops with the error's status.
 class StepError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StepError(const std::string& message, int status = kHostUsageError)
+      : std::runtime_error(message), status_(status) {}
+  int Status() const { return status_; }
+
+ private:
+  int status_;
 };
 
 bool IsStepName(const std::string& word) {
-  static const char* const kSteps[] = {"view", "show", "hide",  "restore", "save",  "print",
-                                       "set",  "type", "click", "summary", "state", "settings"};
+  static const char* const kSteps[] = {"view",  "show",     "hide",  "restore", "save",
+                                       "print", "set",      "type",  "click",   "summary",
+                                       "state", "settings", "submit"};
   for (const char* step : kSteps) {
     if (word == step) return true;
   }
@@ -58,7 +67,7 @@ bool IsStepName(const std::string& word) {
 }
 
 bool StepTakesArgument(const std::string& name) {
-  return name == "set" || name == "type" || name == "click";
+  return name == "set" || name == "type" || name == "click" || name == "submit";
 }
 
 void ParseArguments(int argc, char** argv, host::HostOptions* options, std::vector<Step>* steps) {
@@ -78,12 +87,18 @@ void ParseArguments(int argc, char** argv, host::HostOptions* options, std::vect
     Step step{args[i], std::string()};
     if (!IsStepName(step.name)) throw UsageError("unknown step " + step.name);
     if (StepTakesArgument(step.name)) {
-      if (i + 1 >= args.size()) throw UsageError(step.name + " needs an outlet");
+      if (i + 1 >= args.size()) {
+        throw UsageError(step.name +
+                         (step.name == "submit" ? " needs a file" : " needs an outlet"));
+      }
       step.argument = args[++i];
-      bool wantsValue = step.name != "click";
+      bool wantsValue = step.name == "set" || step.name == "type";
       if (wantsValue && step.argument.find('=') == std::string::npos) {
         throw UsageError(step.name + " " + step.argument + ": expected OUTLET=VALUE");
       }
+    }
+    if (step.name == "submit" && !options->printer) {
+      throw UsageError("submit needs a queue: --printer NAME");
     }
     steps->push_back(std::move(step));
   }
@@ -112,8 +127,9 @@ int ParseInteger(const std::string& text, const std::string& what) {
 
 class Dialog {
  public:
-  Dialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback)
-      : panel_(panel), callback_(std::move(callback)) {}
+  Dialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback,
+         std::optional<std::string> queue)
+      : panel_(panel), callback_(std::move(callback)), queue_(std::move(queue)) {}
 
   void Run(const Step& step) {
     const std::string& name = step.name;
@@ -146,6 +162,8 @@ class Dialog {
       Type(step.argument);
     } else if (name == "click") {
       Click(step.argument);
+    } else if (name == "submit") {
+      Submit(step.argument);
     }
   }
 
@@ -265,6 +283,17 @@ class Dialog {
     control->SendAction();
   }
 
+  // The print settings as they stand go to the queue as the job's options.
+  void Submit(const std::string& path) {
+    const platform::PrintSettings& settings = callback_->GetSettings();
+    host::CupsError error;
+    int jobId = host::SubmitCupsJob(*queue_, path, settings.GetJobName(), settings, &error);
+    if (jobId == 0) {
+      throw StepError("submit " + path + ": " + error.message, host::ExitStatusFor(error.failure));
+    }
+    Print({{"printer", *queue_}, {"job-id", jobId}});
+  }
+
   // A person clicks into a field before typing.
   static void Focus(platform::TextField* field) {
     if (platform::Window* window = field->GetWindow()) window->MakeFirstResponder(field);
@@ -272,6 +301,7 @@ class Dialog {
 
   platform::PDEPanel* panel_;
   std::shared_ptr<host::HostCallback> callback_;
+  std::optional<std::string> queue_;
   platform::ViewRef view_;
 };
 
@@ -282,7 +312,7 @@ int Run(int argc, char** argv) {
     ParseArguments(argc, argv, &options, &steps);
   } catch (const host::UsageError& e) {
     std::cerr << "pde-host: " << e.what() << "\n" << kUsage;
-    return kUsageError;
+    return kHostUsageError;
   }
   if (steps.empty()) steps = DemoSteps();
   host::UseBuiltDefaults(&options);
@@ -296,32 +326,35 @@ int Run(int argc, char** argv) {
   platform::SetServices(&services);
 
   std::string error;
-  std::shared_ptr<host::HostCallback> callback = host::MakeHostCallback(options, &error);
+  int status = 0;
+  std::shared_ptr<host::HostCallback> callback = host::MakeHostCallback(options, &error, &status);
   if (!callback) {
     std::cerr << "pde-host: " << error << "\n";
-    return kUsageError;
+    return status;
   }
 
-  int status = 0;
   {
     host::PluginHost pluginHost;
     if (!pluginHost.Load(options.bundle, callback, &error)) {
       std::cerr << "pde-host: " << error << "\n";
-      return kUsageError;
+      return kHostUsageError;
     }
-    Dialog dialog(pluginHost.GetPanel(), callback);
+    // The printer's identifier is the queue's name as the scheduler spells it.
+    std::optional<std::string> queue;
+    if (options.printer) queue = callback->GetPrinter().GetID();
+    Dialog dialog(pluginHost.GetPanel(), callback, queue);
     try {
       for (const Step& step : steps)
         dialog.Run(step);
     } catch (const StepError& e) {
       std::cerr << "pde-host: " << e.what() << "\n";
-      status = kUsageError;
+      status = e.Status();
     }
   }
   if (status == 0 && options.settingsPath &&
       !host::WriteSettingsFile(*options.settingsPath, callback->GetSettings(), &error)) {
     std::cerr << "pde-host: " << error << "\n";
-    status = 1;
+    status = host::kHostFailure;
   }
   platform::SetServices(nullptr);
   return status;

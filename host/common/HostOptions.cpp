@@ -1,14 +1,24 @@
 #include "host/common/HostOptions.h"
 
+#include "host/common/CupsQueue.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
 
 namespace host {
+namespace {
+
+constexpr char kSampleDeviceURI[] = "ipp://127.0.0.1:8631/ipp/print";
+constexpr char kSamplePrinterID[] = "Orvane_KV900";
+
+}  // namespace
 
 const char kHostOptionsUsage[] =
     "  --bundle DIR            the plug-in bundle\n"
-    "  --ppd FILE              the printer's PPD (default: the sample kv900 PPD)\n"
+    "  --ppd FILE              the printer's PPD (default: the queue's PPD with --printer,\n"
+    "                          otherwise the sample kv900 PPD)\n"
     "  --no-ppd                a host without constraint handling, which supplies no PPD\n"
+    "  --printer NAME          the CUPS queue NAME at the scheduler that CUPS_SERVER names:\n"
+    "                          its device URI, its name as the identifier, and its PPD\n"
     "  --device-uri URI        the printer's device URI (default ipp://127.0.0.1:8631/ipp/print)\n"
     "  --printer-id ID         the printer's identifier (default Orvane_KV900)\n"
     "  --settings FILE         print settings read at the start and written at the end (JSON)\n"
@@ -33,6 +43,9 @@ bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOp
     options->ppd = value();
   } else if (arg == "--no-ppd") {
     options->noPPD = true;
+  } else if (arg == "--printer") {
+    options->printer = value();
+    if (options->printer->empty()) throw UsageError("--printer needs a queue name");
   } else if (arg == "--device-uri") {
     options->deviceURI = value();
   } else if (arg == "--printer-id") {
@@ -57,13 +70,22 @@ bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOp
   } else {
     return false;
   }
+  // The queue is the printer: its own URI and name cannot be replaced.
+  if (options->printer && (options->deviceURI || options->printerID)) {
+    throw UsageError(
+        "--printer takes the device URI and identifier from the queue; "
+        "drop --device-uri and --printer-id");
+  }
   return true;
 }
 
 void UseBuiltDefaults(HostOptions* options) {
   std::string exeDir = ExecutableDirectory();
   if (options->bundle.empty()) options->bundle = exeDir + "/../OrvanePrintPdeKv900JC.plugin";
+  if (options->printer) return;
   if (options->ppd.empty()) options->ppd = exeDir + "/../share/pde-host/kv900.ppd";
+  if (!options->deviceURI) options->deviceURI = kSampleDeviceURI;
+  if (!options->printerID) options->printerID = kSamplePrinterID;
 }
 
 void ConfigureServices(const HostOptions& options, platform::StandardServices* services) {
@@ -73,20 +95,47 @@ void ConfigureServices(const HostOptions& options, platform::StandardServices* s
   if (options.prefsDir) services->SetPreferencesDirectory(options.prefsDir);
 }
 
-std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::string* error) {
+std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::string* error,
+                                               int* status) {
+  *status = 0;
   auto callback = std::make_shared<HostCallback>();
   if (options.settingsPath &&
       !ReadSettingsFile(*options.settingsPath, &callback->GetSettings(), error)) {
+    *status = kHostUsageError;
     return nullptr;
   }
   callback->GetSettings().SetJobName(options.jobName);
-  callback->GetPrinter().SetDeviceURI(options.deviceURI);
-  callback->GetPrinter().SetID(options.printerID);
+  if (options.printer) {
+    CupsError cupsError;
+    std::optional<CupsQueue> queue = FindCupsQueue(*options.printer, &cupsError);
+    if (!queue) {
+      *error = "--printer: " + cupsError.message;
+      *status = ExitStatusFor(cupsError.failure);
+      return nullptr;
+    }
+    callback->GetPrinter().SetDeviceURI(queue->deviceURI);
+    callback->GetPrinter().SetID(queue->name);
+    if (!options.noPPD && options.ppd.empty()) {
+      ppd_file_t* ppd = OpenCupsQueuePPD(queue->name, &cupsError);
+      if (cupsError.failure != CupsFailure::kNone) {
+        *error = "--printer: " + cupsError.message;
+        *status = ExitStatusFor(cupsError.failure);
+        return nullptr;
+      }
+      callback->SetPPD(ppd);
+    }
+  } else {
+    callback->GetPrinter().SetDeviceURI(options.deviceURI);
+    callback->GetPrinter().SetID(options.printerID);
+  }
   if (options.noPPD) {
     callback->SetConstraintHandling(false);
-  } else {
+  } else if (!options.ppd.empty()) {
     ppd_file_t* ppd = PluginHost::OpenPPD(options.ppd, error);
-    if (!ppd) return nullptr;
+    if (!ppd) {
+      *status = kHostUsageError;
+      return nullptr;
+    }
     callback->SetPPD(ppd);
   }
   return callback;

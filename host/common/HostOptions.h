@@ -15,12 +15,20 @@
 
 namespace host {
 
+// Exit statuses the hosts share.
+constexpr int kHostFailure = 1;     // the environment failed: a scheduler, a file not written
+constexpr int kHostUsageError = 2;  // the command line asks for what cannot be done
+
 struct HostOptions {
   std::string bundle;
   std::string ppd;
   bool noPPD = false;
-  std::optional<std::string> deviceURI = std::string("ipp://127.0.0.1:8631/ipp/print");
-  std::optional<std::string> printerID = std::string("Orvane_KV900");
+  // A queue at the CUPS scheduler, which gives the printer's device URI,
+  // identifier and, unless --ppd names one, its PPD.
+  std::optional<std::string> printer;
+  // Without a queue, UseBuiltDefaults fills these in.
+  std::optional<std::string> deviceURI;
+  std::optional<std::string> printerID;
   std::optional<std::string> settingsPath;
   std::optional<std::string> prefsDir;
   std::optional<FixedTime> now;
@@ -44,16 +52,17 @@ extern const char kHostOptionsUsage[];
 // printer option. Throws UsageError for a missing or unusable value.
 bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOptions* options);
 
-// The bundle and PPD that were built beside the host's executable, where the
-// options name none.
+// The bundle and PPD that were built beside the host's executable, and the
+// sample printer's device URI and identifier, where the options name none.
 void UseBuiltDefaults(HostOptions* options);
 
 // Sets up the services the panel sees: encoding, clock, user and preferences.
 void ConfigureServices(const HostOptions& options, platform::StandardServices* services);
 
 // The dialog's side for the printer the options describe, with the settings
-// file read in. Null, with a message, when the settings file or the PPD
-// cannot be read.
-std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::string* error);
+// file read in. Null, with a message and the host's exit status, when the
+// settings file, the PPD or the queue cannot be had.
+std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::string* error,
+                                               int* status);
 
 }  // namespace host

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "host/common/CupsQueue.h"
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/PanelWidget.h"
 
@@ -33,11 +34,13 @@ int CopiesIn(const platform::PrintSettings& settings) {
 }  // namespace
 
 PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback,
-                         std::optional<std::string> settingsPath, QWidget* parent)
+                         std::optional<std::string> settingsPath, std::optional<QueueJob> job,
+                         QWidget* parent)
     : QDialog(parent),
       panel_(panel),
       callback_(std::move(callback)),
-      settingsPath_(std::move(settingsPath)) {
+      settingsPath_(std::move(settingsPath)),
+      job_(std::move(job)) {
   setWindowTitle("Print");
   tabs_ = new QTabWidget;
 
@@ -88,11 +91,21 @@ void PrintDialog::TabChanged(int index) {
 void PrintDialog::Print() {
   panel_->saveValuesAndReturnError(nullptr);
   panel_->shouldPrint();
-  callback_->GetSettings().SetValue(kCopiesKey, std::to_string(copies_->value()));
-  if (settingsPath_ &&
-      !host::WriteSettingsFile(*settingsPath_, callback_->GetSettings(), &error_)) {
+  platform::PrintSettings& settings = callback_->GetSettings();
+  settings.SetValue(kCopiesKey, std::to_string(copies_->value()));
+  if (settingsPath_ && !host::WriteSettingsFile(*settingsPath_, settings, &error_)) {
     done(kPrintFailed);
     return;
+  }
+  if (job_) {
+    host::CupsError error;
+    jobId_ =
+        host::SubmitCupsJob(job_->queue, job_->document, settings.GetJobName(), settings, &error);
+    if (jobId_ == 0) {
+      error_ = error.message;
+      done(kPrintFailed);
+      return;
+    }
   }
   accept();
 }

@@ -19,17 +19,26 @@ namespace pdedialog {
 
 class PanelWidget;
 
+// Where Print sends the job when the dialog prints to a CUPS queue.
+struct QueueJob {
+  std::string queue;
+  std::string document;  // the file printed
+};
+
 class PrintDialog : public QDialog {
  public:
-  // The dialog's result when Print could not write the settings file.
+  // The dialog's result when Print could not write the settings file or
+  // submit the job.
   static constexpr int kPrintFailed = 2;
 
   // Opens the dialog on `panel`, showing it: loads the panel's view,
   // restores its values from the callback's print settings and tells it that
   // it is shown. Print writes the settings to `settingsPath`, when there is
-  // one.
+  // one, and then submits `job` with the settings as its options, when there
+  // is one.
   PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback,
-              std::optional<std::string> settingsPath, QWidget* parent = nullptr);
+              std::optional<std::string> settingsPath, std::optional<QueueJob> job = std::nullopt,
+              QWidget* parent = nullptr);
   ~PrintDialog() override;
 
   QTabWidget* Tabs() const { return tabs_; }
@@ -40,6 +49,8 @@ class PrintDialog : public QDialog {
   QPushButton* CancelButton() const { return cancelButton_; }
   // Why Print failed; empty when it did not.
   const std::string& Error() const { return error_; }
+  // The identifier of the job Print submitted; 0 when it submitted none.
+  int JobId() const { return jobId_; }
 
  private:
   void Print();
@@ -48,6 +59,7 @@ class PrintDialog : public QDialog {
   platform::PDEPanel* panel_;
   std::shared_ptr<host::HostCallback> callback_;
   std::optional<std::string> settingsPath_;
+  std::optional<QueueJob> job_;
   platform::ViewRef view_;
   QTabWidget* tabs_ = nullptr;
   PanelWidget* panelWidget_ = nullptr;
@@ -57,6 +69,7 @@ class PrintDialog : public QDialog {
   int panelTab_ = -1;
   bool panelShown_ = false;
   std::string error_;
+  int jobId_ = 0;
 };
 
 }  // namespace pdedialog

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
@@ -17,7 +20,7 @@
 namespace {
 
 constexpr int kCancelled = 1;
-constexpr int kUsageError = 2;
+using host::kHostUsageError;
 
 const std::string kUsage =
     std::string(
@@ -26,13 +29,17 @@ const std::string kUsage =
     host::kHostOptionsUsage +
     "  --layout NAME           show the layout NAME wherever the panel asks for a layout\n"
     "  --screenshot FILE       draw the dialog into the PNG file FILE and exit\n"
-    "Print writes the print settings (--settings) and ends with status 0; Cancel writes\n"
-    "nothing and ends with status 1.\n";
+    "  --document FILE         the document Print sends to the --printer queue (needed\n"
+    "                          with --printer)\n"
+    "Print writes the print settings (--settings), sends the document to the --printer\n"
+    "queue with the print settings as the job's options, prints {\"printer\": NAME,\n"
+    "\"job-id\": ID}, and ends with status 0; Cancel writes nothing and ends with status 1.\n";
 
 struct DialogOptions {
   host::HostOptions host;
   std::optional<std::string> layout;
   std::optional<std::string> screenshot;
+  std::optional<std::string> document;
 };
 
 void ParseArguments(int argc, char** argv, DialogOptions* options) {
@@ -47,12 +54,20 @@ void ParseArguments(int argc, char** argv, DialogOptions* options) {
     if (host::ParseHostOption(args, &i, &options->host)) continue;
     std::optional<std::string>* own = arg == "--layout"       ? &options->layout
                                       : arg == "--screenshot" ? &options->screenshot
+                                      : arg == "--document"   ? &options->document
                                                               : nullptr;
     if (!own)
       throw UsageError(arg.rfind("--", 0) == 0 ? "unknown option " + arg
                                                : "unexpected argument " + arg);
     if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
     *own = args[++i];
+  }
+  // A print job needs a document; a screenshot prints nothing.
+  if (options->host.printer && !options->screenshot) {
+    if (!options->document) throw UsageError("--printer needs --document FILE to print");
+    if (!std::ifstream(*options->document)) {
+      throw UsageError("--document: cannot read " + *options->document);
+    }
   }
 }
 
@@ -69,7 +84,7 @@ int Run(int argc, char** argv) {
     ParseArguments(argc, argv, &options);
   } catch (const host::UsageError& e) {
     std::cerr << "pde-dialog: " << e.what() << "\n" << kUsage;
-    return kUsageError;
+    return kHostUsageError;
   }
   host::UseBuiltDefaults(&options.host);
 
@@ -82,10 +97,12 @@ int Run(int argc, char** argv) {
   } restore;
 
   std::string error;
-  std::shared_ptr<host::HostCallback> callback = host::MakeHostCallback(options.host, &error);
+  int status = 0;
+  std::shared_ptr<host::HostCallback> callback =
+      host::MakeHostCallback(options.host, &error, &status);
   if (!callback) {
     std::cerr << "pde-dialog: " << error << "\n";
-    return kUsageError;
+    return status;
   }
 
   // Qt takes no arguments of its own here: QT_QPA_PLATFORM and its kin
@@ -97,16 +114,20 @@ int Run(int argc, char** argv) {
   host::PluginHost pluginHost;
   if (!pluginHost.Load(options.host.bundle, callback, &error)) {
     std::cerr << "pde-dialog: " << error << "\n";
-    return kUsageError;
+    return kHostUsageError;
   }
   if (options.layout && !pluginHost.GetBundle()->pathForResource(*options.layout, "layout")) {
     std::cerr << "pde-dialog: --layout: the bundle has no layout named " << *options.layout << "\n";
-    return kUsageError;
+    return kHostUsageError;
   }
 
-  // A screenshot is no print job: nothing is written.
+  // A screenshot is no print job: nothing is written or sent.
+  std::optional<pdedialog::QueueJob> job;
+  if (options.host.printer && !options.screenshot) {
+    job = pdedialog::QueueJob{*callback->GetPrinter().GetID(), *options.document};
+  }
   pdedialog::PrintDialog dialog(pluginHost.GetPanel(), callback,
-                                options.screenshot ? std::nullopt : options.host.settingsPath);
+                                options.screenshot ? std::nullopt : options.host.settingsPath, job);
   if (options.screenshot) {
     if (!SaveScreenshot(&dialog, *options.screenshot)) {
       std::cerr << "pde-dialog: cannot write " << *options.screenshot << "\n";
@@ -117,7 +138,11 @@ int Run(int argc, char** argv) {
   int result = dialog.exec();
   if (result == pdedialog::PrintDialog::kPrintFailed) {
     std::cerr << "pde-dialog: " << dialog.Error() << "\n";
-    return 1;
+    return host::kHostFailure;
+  }
+  if (result == QDialog::Accepted && job) {
+    std::cout << nlohmann::json{{"printer", job->queue}, {"job-id", dialog.JobId()}}.dump(2)
+              << std::endl;
   }
   return result == QDialog::Accepted ? 0 : kCancelled;
 }

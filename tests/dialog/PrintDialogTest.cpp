@@ -10,11 +10,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cups/cups.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/PrintDialog.h"
 #include "host/pde-dialog/QtServices.h"
+#include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -110,6 +114,49 @@ TEST_F(Dialog, PrintSavesAndWritesTheSettingsAndCancelLeavesThemAlone) {
   }
 }
 
+TEST_F(Dialog, PrintSendsTheJobToTheQueueOrSaysWhyNot) {
+  testsupport::PrivateScheduler scheduler;
+  std::string error;
+  ASSERT_TRUE(scheduler.Start(&error)) << error;
+  cupsSetServer(scheduler.Server().c_str());
+  struct Restore {
+    ~Restore() { cupsSetServer(nullptr); }
+  } restore;
+  std::string document = dir.File("page.txt");
+  std::ofstream(document) << "a page\n";
+
+  struct Case {
+    const char* queue;
+    bool accepting;
+    int result;
+  } cases[] = {
+      {"open", true, QDialog::Accepted},
+      {"closed", false, pdedialog::PrintDialog::kPrintFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queue);
+    ASSERT_TRUE(
+        scheduler.AddQueue(c.queue, std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", &error))
+        << error;
+    if (!c.accepting) scheduler.Admin("cupsreject", c.queue, nullptr);
+    pdedialog::PrintDialog dialog(&panel, callback, std::nullopt,
+                                  pdedialog::QueueJob{c.queue, document});
+    QTest::mouseClick(dialog.PrintButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), c.result);
+    if (!c.accepting) {
+      EXPECT_EQ(dialog.JobId(), 0);
+      EXPECT_NE(dialog.Error().find("not accepting jobs"), std::string::npos) << dialog.Error();
+      continue;
+    }
+    std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(dialog.JobId());
+    ASSERT_TRUE(job) << dialog.Error() << scheduler.ErrorLog();
+    EXPECT_EQ(job->document, "a page\n");
+    EXPECT_EQ(job->options["orvane.print.PrintSettings.saved"], "1");
+    EXPECT_EQ(job->options["com.example.other"], "kept");
+  }
+  EXPECT_EQ(scheduler.RecordedJobs(), 1);
+}
+
 TEST_F(Dialog, TakesTheCopiesFromTheSettingsWhenTheyAreACount) {
   for (auto [stored, shown] : {std::pair{"4", 4}, {"0", 1}, {"12x", 1}, {"", 1}, {"1000", 1}}) {
     callback->GetSettings().SetValue("copies", stored);
@@ -182,6 +229,7 @@ TEST_F(DialogProgram, RefusesWhatItDoesNotUnderstandWithStatusTwo) {
       {"--layout JobControl9 --screenshot x.png", "no layout named JobControl9"},
       {"--now yesterday", "--now"},
       {"--ppd /nonexistent.ppd", "cannot read the PPD"},
+      {"--printer kv900", "--printer needs --document"},
   };
   for (const Case& c : cases) {
     int status = 0;

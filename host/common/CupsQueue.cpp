@@ -1,0 +1,253 @@
+#include "host/common/CupsQueue.h"
+
+#include <cups/cups.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "host/common/PluginHost.h"
+
+namespace host {
+namespace {
+
+constexpr int kConnectTimeoutMs = 30000;
+constexpr size_t kChunkSize = 64 * 1024;
+
+struct HttpCloser {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+using Connection = std::unique_ptr<http_t, HttpCloser>;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The destinations the scheduler lists, freed with the object.
+struct Destinations {
+  Destinations() = default;
+  Destinations(const Destinations&) = delete;
+  Destinations& operator=(const Destinations&) = delete;
+  ~Destinations() { cupsFreeDests(count, list); }
+
+  cups_dest_t* list = nullptr;
+  int count = 0;
+};
+
+struct DestInfoFreer {
+  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+};
+
+void Fail(CupsError* error, CupsFailure failure, std::string message) {
+  error->failure = failure;
+  error->message = std::move(message);
+}
+
+bool Failed(ipp_status_t status) {
+  return status > IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+// The scheduler as messages name it: host and port, or a local socket.
+std::string SchedulerName() {
+  std::string server = cupsServer();
+  if (!server.empty() && server[0] == '/') return server;
+  return server + ":" + std::to_string(ippPort());
+}
+
+// A connection to the configured scheduler. Its host string is the
+// configured server's, which is how libcups recognises a connection to the
+// scheduler itself and addresses the queue's own resource on it; a
+// connection to the same address under another name makes job requests fail.
+Connection Connect(CupsError* error) {
+  Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                               kConnectTimeoutMs, nullptr));
+  if (!http) {
+    Fail(error, CupsFailure::kSchedulerError,
+         "cannot reach the CUPS scheduler at " + SchedulerName() + ": " + cupsLastErrorString());
+  }
+  return http;
+}
+
+// The queue `name` among the scheduler's destinations.
+cups_dest_t* FindDestination(http_t* http, const std::string& name, Destinations* dests,
+                             CupsError* error) {
+  dests->count = cupsGetDests2(http, &dests->list);
+  if (cups_dest_t* dest = cupsGetDest(name.c_str(), nullptr, dests->count, dests->list)) {
+    return dest;
+  }
+  // A scheduler without any queue answers "not found" to the listing.
+  ipp_status_t status = cupsLastError();
+  if (dests->count == 0 && Failed(status) && status != IPP_STATUS_ERROR_NOT_FOUND) {
+    Fail(error, CupsFailure::kSchedulerError,
+         "the CUPS scheduler at " + SchedulerName() +
+             " did not list its queues: " + cupsLastErrorString());
+  } else {
+    Fail(error, CupsFailure::kNoSuchQueue,
+         "the CUPS scheduler at " + SchedulerName() + " has no queue named " + name);
+  }
+  return nullptr;
+}
+
+// Cancels a job whose document did not arrive whole; over a new connection
+// when the job's own connection broke. Empty when it is cancelled, otherwise
+// why not.
+std::string CancelJob(http_t* http, cups_dest_t* dest, int jobId) {
+  if (!Failed(cupsCancelDestJob(http, dest, jobId))) return std::string();
+  CupsError ignored;
+  Connection again = Connect(&ignored);
+  if (again && !Failed(cupsCancelDestJob(again.get(), dest, jobId))) return std::string();
+  return cupsLastErrorString();
+}
+
+// The document's name as the scheduler shows it: the file's name.
+std::string DocumentName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Streams the rest of `document` after the `first` bytes already read.
+// Empty when every byte was sent, otherwise why not.
+std::string SendDocument(http_t* http, std::FILE* document, const std::string& path,
+                         std::vector<char> chunk, size_t first) {
+  size_t length = first;
+  while (length > 0) {
+    if (cupsWriteRequestData(http, chunk.data(), length) != HTTP_STATUS_CONTINUE) {
+      return std::string("the document did not reach the scheduler: ") + cupsLastErrorString();
+    }
+    length = std::fread(chunk.data(), 1, chunk.size(), document);
+  }
+  if (std::ferror(document)) return "cannot read " + path + ": " + std::strerror(errno);
+  return std::string();
+}
+
+}  // namespace
+
+int ExitStatusFor(CupsFailure failure) {
+  switch (failure) {
+    case CupsFailure::kNone:
+      return 0;
+    case CupsFailure::kNoSuchQueue:
+    case CupsFailure::kUnreadableDocument:
+      return 2;
+    case CupsFailure::kSchedulerError:
+    case CupsFailure::kRefused:
+      return 1;
+  }
+  return 1;
+}
+
+std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error) {
+  Connection http = Connect(error);
+  if (!http) return std::nullopt;
+  Destinations dests;
+  cups_dest_t* dest = FindDestination(http.get(), name, &dests, error);
+  if (!dest) return std::nullopt;
+  CupsQueue queue;
+  queue.name = dest->name;
+  if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options)) {
+    queue.deviceURI = uri;
+  }
+  return queue;
+}
+
+ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error) {
+  Connection http = Connect(error);
+  if (!http) return nullptr;
+  char path[1024] = "";
+  time_t modified = 0;
+  http_status_t status = cupsGetPPD3(http.get(), queue.c_str(), &modified, path, sizeof path);
+  // The download is only needed until it is parsed.
+  struct Remove {
+    const char* path;
+    ~Remove() {
+      if (path[0]) unlink(path);
+    }
+  } remove{path};
+  if (status == HTTP_STATUS_NOT_FOUND) return nullptr;
+  if (status != HTTP_STATUS_OK) {
+    Fail(error, CupsFailure::kSchedulerError,
+         "cannot get the PPD of " + queue + " from the CUPS scheduler at " + SchedulerName() +
+             ": " + cupsLastErrorString());
+    return nullptr;
+  }
+  std::string message;
+  ppd_file_t* ppd = PluginHost::OpenPPD(path, &message);
+  if (!ppd) {
+    Fail(error, CupsFailure::kSchedulerError, "the PPD of " + queue + ": " + message);
+  }
+  return ppd;
+}
+
+int SubmitCupsJob(const std::string& queue, const std::string& path,
+                  const std::optional<std::string>& title, const platform::PrintSettings& settings,
+                  CupsError* error) {
+  // The document's first bytes are read before the job exists, so that a
+  // document that cannot be read leaves nothing behind at the scheduler.
+  File document(std::fopen(path.c_str(), "rb"));
+  std::vector<char> chunk(kChunkSize);
+  size_t first = document ? std::fread(chunk.data(), 1, chunk.size(), document.get()) : 0;
+  if (!document || std::ferror(document.get())) {
+    Fail(error, CupsFailure::kUnreadableDocument,
+         "cannot read " + path + ": " + std::strerror(errno));
+    return 0;
+  }
+
+  Connection http = Connect(error);
+  if (!http) return 0;
+  Destinations dests;
+  cups_dest_t* dest = FindDestination(http.get(), queue, &dests, error);
+  if (!dest) {
+    // The queue was there when the dialog opened.
+    if (error->failure == CupsFailure::kNoSuchQueue) error->failure = CupsFailure::kRefused;
+    return 0;
+  }
+  std::unique_ptr<cups_dinfo_t, DestInfoFreer> info(cupsCopyDestInfo(http.get(), dest));
+  if (!info) {
+    Fail(error, CupsFailure::kSchedulerError,
+         "the CUPS scheduler at " + SchedulerName() + " did not describe " + queue + ": " +
+             cupsLastErrorString());
+    return 0;
+  }
+
+  cups_option_t* options = nullptr;
+  int count = 0;
+  for (const auto& [key, value] : settings.GetValues())
+    count = cupsAddOption(key.c_str(), value.c_str(), count, &options);
+  int jobId = 0;
+  ipp_status_t created = cupsCreateDestJob(http.get(), dest, info.get(), &jobId,
+                                           title ? title->c_str() : nullptr, count, options);
+  cupsFreeOptions(count, options);
+  if (Failed(created) || jobId <= 0) {
+    Fail(error, CupsFailure::kRefused,
+         "the queue " + queue + " refused the job: " + cupsLastErrorString());
+    return 0;
+  }
+
+  std::string problem;
+  if (cupsStartDestDocument(http.get(), dest, info.get(), jobId, DocumentName(path).c_str(),
+                            CUPS_FORMAT_AUTO, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    problem = std::string("the scheduler did not take the document: ") + cupsLastErrorString();
+  } else {
+    problem = SendDocument(http.get(), document.get(), path, std::move(chunk), first);
+    // The request ends either way; its answer says whether the scheduler
+    // accepted the document.
+    ipp_status_t finished = cupsFinishDestDocument(http.get(), dest, info.get());
+    if (problem.empty() && Failed(finished)) {
+      problem = std::string("the scheduler refused the document: ") + cupsLastErrorString();
+    }
+  }
+  if (problem.empty()) return jobId;
+
+  std::string notCancelled = CancelJob(http.get(), dest, jobId);
+  Fail(error, CupsFailure::kRefused,
+       "job " + std::to_string(jobId) + " on " + queue + ": " + problem +
+           (notCancelled.empty() ? "; the job is cancelled"
+                                 : "; the job could not be cancelled: " + notCancelled));
+  return 0;
+}
+
+}  // namespace host

@@ -1,0 +1,60 @@
+// A printer's queue at the CUPS scheduler that libcups is configured for
+// (CUPS_SERVER, cupsSetServer, client.conf): finding it, opening its PPD and
+// sending it a job with the print settings as the job's options.
+#pragma once
+
+#include <cups/ppd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/printing/PrintSettings.h"
+
+namespace host {
+
+// What went wrong with a request to the scheduler.
+enum class CupsFailure {
+  kNone,
+  // The queue name given names no queue: the command line is wrong.
+  kNoSuchQueue,
+  // The document to print cannot be read: the command line is wrong.
+  kUnreadableDocument,
+  // No scheduler answers, or it answers with an error: the environment
+  // failed, and the same command may work later.
+  kSchedulerError,
+  // The scheduler would not take the job or its document.
+  kRefused,
+};
+
+struct CupsError {
+  CupsFailure failure = CupsFailure::kNone;
+  std::string message;
+};
+
+// A host's exit status for a failure: 2 where the command line is at fault,
+// 1 where the scheduler is.
+int ExitStatusFor(CupsFailure failure);
+
+struct CupsQueue {
+  std::string name;  // as the scheduler spells it
+  std::optional<std::string> deviceURI;
+};
+
+// The queue `name`, or nothing with the reason in `error`.
+std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error);
+
+// The queue's PPD, opened and its defaults marked, the downloaded copy
+// already removed. Null without an error when the queue has no PPD (a raw
+// queue); null with an error when it cannot be had.
+ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error);
+
+// Sends the file at `path` to the queue as one job named `title`, with every
+// print setting as a job option, and answers the job's identifier. A job
+// whose document does not reach the scheduler whole is cancelled, so that
+// the scheduler holds either the whole job or none of it. 0 with the reason
+// in `error` when nothing was submitted.
+int SubmitCupsJob(const std::string& queue, const std::string& path,
+                  const std::optional<std::string>& title, const platform::PrintSettings& settings,
+                  CupsError* error);
+
+}  // namespace host

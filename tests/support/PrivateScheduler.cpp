@@ -1,0 +1,269 @@
+#include "tests/support/PrivateScheduler.h"
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace testsupport {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Bounds on waiting for the scheduler, which a loaded machine may slow; a
+// test fails when one is exceeded.
+constexpr auto kStartLimit = std::chrono::seconds(30);
+constexpr auto kJobLimit = std::chrono::seconds(30);
+constexpr auto kStopLimit = std::chrono::seconds(15);
+constexpr auto kPoll = std::chrono::milliseconds(20);
+
+const char kCupsFilesConf[] =
+    "ServerRoot @/etc\n"
+    "ServerBin @/bin\n"
+    "DataDir /usr/share/cups\n"
+    "CacheDir @/cache\n"
+    "StateDir @/state\n"
+    "RequestRoot @/spool\n"
+    "TempDir @/spool/tmp\n"
+    "ErrorLog @/log/error_log\n"
+    "AccessLog @/log/access_log\n"
+    "PageLog @/log/page_log\n"
+    // Its default is the system's printcap; an empty value stops cupsd.
+    "Printcap @/state/printcap\n"
+    "User lp\n"
+    "Group lp\n"
+    "SystemGroup root\n";
+
+const char kCupsdConf[] =
+    "LogLevel debug\n"
+    "Listen 127.0.0.1:@\n"
+    "Browsing No\n"
+    "BrowseLocalProtocols none\n"
+    "DefaultAuthType None\n"
+    "WebInterface No\n"
+    "<Location />\n"
+    "  Order allow,deny\n"
+    "  Allow from 127.0.0.1\n"
+    "</Location>\n"
+    "<Policy default>\n"
+    "  JobPrivateAccess all\n"
+    "  JobPrivateValues none\n"
+    "  SubscriptionPrivateAccess all\n"
+    "  SubscriptionPrivateValues none\n"
+    "  <Limit All>\n"
+    "    Order deny,allow\n"
+    "  </Limit>\n"
+    "</Policy>\n";
+
+// With no arguments a backend names the devices it finds; with five or six
+// it prints a job: the document is argv[6] or standard input. The options
+// file appears last, whole, so that a reader never sees half a record.
+const char kBackend[] =
+    "#!/bin/sh\n"
+    "if [ $# -eq 0 ]; then echo 'network socket \"Unknown\" \"Recording backend\"'; exit 0; fi\n"
+    "out=@\n"
+    "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$out/.job-$1.document\" || exit 1\n"
+    "printf '%s' \"$5\" > \"$out/.job-$1.options\" || exit 1\n"
+    "mv \"$out/.job-$1.document\" \"$out/job-$1.document\"\n"
+    "mv \"$out/.job-$1.options\" \"$out/job-$1.options\"\n";
+
+// `text` with every "@" replaced by `value`.
+std::string Fill(const std::string& text, const std::string& value) {
+  std::string filled;
+  for (char c : text)
+    filled += c == '@' ? value : std::string(1, c);
+  return filled;
+}
+
+bool WriteFile(const std::string& path, const std::string& text, mode_t mode) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) return false;
+  }
+  return chmod(path.c_str(), mode) == 0;
+}
+
+// A loopback port that nothing listens on at the moment.
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = -1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+bool Answers(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
+// The scheduler's private tree; ServerBin links the system's helpers but
+// holds a backend directory of its own, so that nothing probes the network.
+bool MakeTree(const std::string& root, int port, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  for (const char* sub : {"etc/ppd", "cache", "state", "spool/tmp", "log", "out", "bin/backend"}) {
+    fs::create_directories(root + "/" + sub, failed);
+  }
+  for (const char* helper : {"filter", "cgi-bin", "daemon", "monitor", "notifier", "driver"}) {
+    fs::create_symlink(std::string("/usr/lib/cups/") + helper, root + "/bin/" + helper, failed);
+  }
+  // cupsd runs a backend only when it and its directory are the owner's
+  // alone to change; mode 0700 runs it as root, which can write the records.
+  chmod((root + "/bin/backend").c_str(), 0755);
+  if (failed || !WriteFile(root + "/etc/cups-files.conf", Fill(kCupsFilesConf, root), 0644) ||
+      !WriteFile(root + "/etc/cupsd.conf", Fill(kCupsdConf, std::to_string(port)), 0644) ||
+      !WriteFile(root + "/bin/backend/socket", Fill(kBackend, ShellQuote(root + "/out")), 0700)) {
+    *error = "cannot lay out the scheduler's directory " + root;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PrivateScheduler::~PrivateScheduler() {
+  Stop();
+}
+
+std::string PrivateScheduler::UnusedServer() {
+  return "127.0.0.1:" + std::to_string(FreePort());
+}
+
+bool PrivateScheduler::Start(std::string* error) {
+  const std::string& root = dir_.Path();
+  int port = FreePort();
+  if (port < 0) {
+    *error = "no free loopback port";
+    return false;
+  }
+  if (!MakeTree(root, port, error)) return false;
+  std::string conf = root + "/etc/cupsd.conf";
+  std::string files = root + "/etc/cups-files.conf";
+  std::string output = root + "/log/cupsd.out";
+  pid_ = fork();
+  if (pid_ < 0) {
+    *error = "cannot fork";
+    return false;
+  }
+  if (pid_ == 0) {
+    // The scheduler must not outlive a test that dies without cleaning up.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (FILE* log = std::fopen(output.c_str(), "w")) {
+      dup2(fileno(log), STDOUT_FILENO);
+      dup2(fileno(log), STDERR_FILENO);
+    }
+    const char* argv[] = {"cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
+    execvp("cupsd", const_cast<char**>(argv));
+    execv("/usr/sbin/cupsd", const_cast<char**>(argv));
+    std::perror("cannot run cupsd (from Debian's cups-daemon package)");
+    _exit(127);
+  }
+  server_ = "127.0.0.1:" + std::to_string(port);
+  for (auto end = Clock::now() + kStartLimit; Clock::now() < end;) {
+    if (Answers(port)) return true;
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+      pid_ = -1;
+      *error = "cupsd stopped at once: " + ReadTextFile(output) + ErrorLog();
+      return false;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  Stop();
+  *error = "cupsd does not answer on " + server_ + ": " + ReadTextFile(output) + ErrorLog();
+  return false;
+}
+
+void PrivateScheduler::Stop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  for (auto end = Clock::now() + kStopLimit; Clock::now() < end;) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+std::string PrivateScheduler::Admin(const std::string& program, const std::string& arguments,
+                                    int* status) const {
+  // The administration programs live in sbin, which a user's PATH may lack.
+  return RunCommand(
+      "PATH=\"$PATH:/usr/sbin:/sbin\" " + program + " -h " + server_ + " " + arguments + " 2>&1",
+      status);
+}
+
+bool PrivateScheduler::AddQueue(const std::string& name, const std::string& ppd,
+                                std::string* error) const {
+  int status = 0;
+  std::string output =
+      Admin("lpadmin", "-p " + ShellQuote(name) + " -E -v " + kDeviceURI + " -P " + ShellQuote(ppd),
+            &status);
+  if (status == 0) return true;
+  *error = "lpadmin: " + output;
+  return false;
+}
+
+std::optional<RecordedJob> PrivateScheduler::WaitForJob(int jobId) const {
+  std::string base = dir_.File("out/job-" + std::to_string(jobId));
+  for (auto end = Clock::now() + kJobLimit; Clock::now() < end;
+       std::this_thread::sleep_for(kPoll)) {
+    if (!std::filesystem::exists(base + ".options")) continue;
+    RecordedJob job;
+    cups_option_t* options = nullptr;
+    int count = cupsParseOptions(ReadTextFile(base + ".options").c_str(), 0, &options);
+    for (int i = 0; i < count; ++i)
+      job.options[options[i].name] = options[i].value;
+    cupsFreeOptions(count, options);
+    job.document = ReadTextFile(base + ".document");
+    return job;
+  }
+  return std::nullopt;
+}
+
+int PrivateScheduler::RecordedJobs() const {
+  int count = 0;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.File("out"), failed)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("job-", 0) == 0 && entry.path().extension() == ".options") ++count;
+  }
+  return count;
+}
+
+std::string PrivateScheduler::ErrorLog() const {
+  return ReadTextFile(dir_.File("log/error_log"));
+}
+
+}  // namespace testsupport

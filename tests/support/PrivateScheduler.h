@@ -1,0 +1,70 @@
+// A CUPS scheduler of the test's own: cupsd from the system's packages on a
+// free loopback port, with its configuration, spool, state, cache and logs
+// in a scratch directory, and one backend, which records each job's options
+// and document instead of printing them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace testsupport {
+
+// What the recording backend kept of one job.
+struct RecordedJob {
+  std::map<std::string, std::string> options;  // argv[5] as cupsParseOptions reads it
+  std::string document;
+};
+
+class PrivateScheduler {
+ public:
+  // The device URI of the queues that AddQueue makes. The backend takes the
+  // scheme "socket" so that the queue has a device address, as a network
+  // printer's queue does; it never connects anywhere.
+  static constexpr char kDeviceURI[] = "socket://localhost:9100";
+
+  PrivateScheduler() = default;
+  PrivateScheduler(const PrivateScheduler&) = delete;
+  PrivateScheduler& operator=(const PrivateScheduler&) = delete;
+  // Stops the scheduler by its process id.
+  ~PrivateScheduler();
+
+  // Starts cupsd and waits, bounded, until it answers. False with the reason,
+  // and its error log, when it cannot start.
+  bool Start(std::string* error);
+
+  // The server as CUPS_SERVER takes it: "127.0.0.1:PORT".
+  const std::string& Server() const { return server_; }
+  // A server on a loopback port where nothing listens.
+  static std::string UnusedServer();
+
+  // Runs a CUPS command-line program (lpadmin, cupsreject, lpstat...) with
+  // `arguments` against this scheduler; answers its standard output and
+  // error together.
+  std::string Admin(const std::string& program, const std::string& arguments, int* status) const;
+
+  // Adds an enabled queue `name` with the PPD at `ppd`, printing through the
+  // recording backend. False with the reason when lpadmin fails.
+  bool AddQueue(const std::string& name, const std::string& ppd, std::string* error) const;
+
+  // What the backend recorded of job `jobId`, waiting for it a bounded time;
+  // nothing when no record came.
+  std::optional<RecordedJob> WaitForJob(int jobId) const;
+  // The number of jobs the backend has recorded so far.
+  int RecordedJobs() const;
+
+  std::string ErrorLog() const;
+
+ private:
+  void Stop();
+
+  TempDir dir_;
+  std::string server_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace testsupport

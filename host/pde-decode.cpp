@@ -289,9 +289,8 @@ int Run(int argc, char** argv) {
 
   platform::StandardServices services;
   services.SetSystemEncoding(options.systemEncoding);
-  platform::SetServices(&services);
+  platform::InstalledServices installed(&services);
   nlohmann::ordered_json json = JobDecoder(settings, options).Decode();
-  platform::SetServices(nullptr);
   std::cout << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
   return 0;
 }

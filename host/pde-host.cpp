@@ -323,7 +323,7 @@ int Run(int argc, char** argv) {
       [](const std::string&, const std::string& message, const std::string& button) {
         std::cerr << "pde-host: alert: " << message << " [" << button << "]" << std::endl;
       });
-  platform::SetServices(&services);
+  platform::InstalledServices installed(&services);
 
   std::string error;
   int status = 0;
@@ -356,7 +356,6 @@ int Run(int argc, char** argv) {
     std::cerr << "pde-host: " << error << "\n";
     status = host::kHostFailure;
   }
-  platform::SetServices(nullptr);
   return status;
 }
 

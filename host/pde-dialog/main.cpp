@@ -91,10 +91,7 @@ int Run(int argc, char** argv) {
   platform::StandardServices services;
   host::ConfigureServices(options.host, &services);
   if (options.layout) services.SubstituteLayout(std::string(), *options.layout);
-  platform::SetServices(&services);
-  struct Restore {
-    ~Restore() { platform::SetServices(nullptr); }
-  } restore;
+  platform::InstalledServices installed(&services);
 
   std::string error;
   int status = 0;

@@ -113,6 +113,19 @@ Services& CurrentServices();
 // previous one.
 Services* SetServices(Services* services);
 
+// Installs services for the life of the object, then restores the ones it
+// replaced.
+class InstalledServices {
+ public:
+  explicit InstalledServices(Services* services) : previous_(SetServices(services)) {}
+  ~InstalledServices() { SetServices(previous_); }
+  InstalledServices(const InstalledServices&) = delete;
+  InstalledServices& operator=(const InstalledServices&) = delete;
+
+ private:
+  Services* previous_;
+};
+
 // Makes the temporary directory the platform hands out: $TMPDIR when set,
 // otherwise a directory of this user's under /tmp, created with mode 0700
 // and accepted only when it is a real directory owned by the user and closed

@@ -8,6 +8,7 @@ packages=(
   libcups2-dev libssl-dev libcurl4-openssl-dev libpugixml-dev libplist-dev
   nlohmann-json3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

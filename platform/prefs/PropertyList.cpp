@@ -20,11 +20,13 @@ std::optional<PlistValue> FromNode(plist_t node, int depth) {
   if (!node || depth > 64) return std::nullopt;
   switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-      char* text = nullptr;
-      plist_get_string_val(node, &text);
-      std::string value = text ? text : "";
-      free(text);
-      return PlistValue(std::move(value));
+      // libplist aborts the process when asked for a copy of a string that
+      // holds a NUL, which another writer may well have put there; the
+      // string is taken up to its first NUL, as the C string it is written
+      // back as.
+      uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      return PlistValue(text ? std::string(text, strnlen(text, length)) : std::string());
     }
     case PLIST_BOOLEAN: {
       uint8_t value = 0;

@@ -1,6 +1,8 @@
 // The fetch button: the panel against the device simulator.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "device/FolderList.h"
 #include "device/SOAPClient.h"
 #include "tests/device/DeviceTestSupport.h"
@@ -180,6 +182,22 @@ TEST_F(FolderFetch, GivesUpOnASilentDeviceAfterTheTimeLimit) {
   EXPECT_EQ(panel_->folderList, kEarlierList);
   EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
   ExpectArrowAtRest();
+}
+
+// A proxy that the environment names would see the request and could
+// answer in the device's place: the request goes to the typed host alone.
+TEST_F(FolderFetch, AsksOnlyTheTypedHostWhateverProxyTheEnvironmentNames) {
+  DeviceSimulator device({"--folder", "Scans"});
+  DeviceSimulator proxy({"--folder", "Planted"});
+  const char* kVariables[] = {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"};
+  for (const char* variable : kVariables)
+    setenv(variable, ("http://" + proxy.Address()).c_str(), 1);
+  Press(device.Address());
+  for (const char* variable : kVariables)
+    unsetenv(variable);
+  EXPECT_EQ(panel_->folderList, (FolderList{Folder("Scans")}));
+  EXPECT_EQ(device.Requests().size(), 1u);
+  EXPECT_TRUE(proxy.Requests().empty());
 }
 
 TEST(FolderServiceAddress, TakesOnlyAHostAndAPort) {

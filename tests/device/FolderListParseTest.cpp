@@ -1,5 +1,9 @@
 // Reading the device's answer into the folder list.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "tests/device/DeviceTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -158,6 +162,37 @@ TEST_F(ParseXML, KeepsTheListWhenThereIsNoFile) {
   panel_->folderList = kEarlierList;
   EXPECT_FALSE(panel_->parseXML(services_.TempDirPath() + "no-such-file.xml"));
   EXPECT_EQ(panel_->folderList, kEarlierList);
+}
+
+// Only a plain file in the private directory is read: a link planted in
+// its place is not followed to a file elsewhere, and a pipe or directory is
+// no answer.
+TEST_F(ParseXML, ReadsOnlyAPlainFileAtTheResponsePath) {
+  testsupport::TempDir elsewhere;
+  std::string foreign = elsewhere.File("foreign.xml");
+  WriteFile(foreign, Answer("<files><file><name>Planted</name></file></files>"));
+  const struct {
+    const char* name;
+    int (*plant)(const std::string& target, const std::string& path);
+  } cases[] = {
+      {"a link to an answer elsewhere",
+       [](const std::string& target, const std::string& path) {
+         return symlink(target.c_str(), path.c_str());
+       }},
+      {"a named pipe",
+       [](const std::string&, const std::string& path) { return mkfifo(path.c_str(), 0600); }},
+      {"a directory",
+       [](const std::string&, const std::string& path) { return mkdir(path.c_str(), 0700); }},
+  };
+  std::string path = services_.TempDirPath() + "vwxyz.xml";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path);
+    ASSERT_EQ(c.plant(foreign, path), 0);
+    panel_->folderList = kEarlierList;
+    EXPECT_FALSE(panel_->parseXML(path));
+    EXPECT_EQ(panel_->folderList, kEarlierList);
+  }
 }
 
 // The document type declaration is never read: its entities stay

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "platform/prefs/PropertyList.h"
 
@@ -58,6 +59,35 @@ TEST(PropertyList, AnythingButAPropertyListIsNone) {
   for (const char* text : kTexts) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParsePropertyList(text).has_value());
+  }
+}
+
+// Another writer may put a NUL into a string, in either form; the string
+// reads as far as its first NUL, as a C string does, and the rest of the
+// file still counts.
+TEST(PropertyList, AStringHoldingANulReadsUpToIt) {
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } kCases[] = {
+      {"XML",
+       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>a\0b</string>"
+       "</dict></plist>"s},
+      {"binary",
+       "bplist00\xd1\x01\x02\x51k\x53"
+       "a\0b\x08\x0b\x0d"s +
+           std::string(6, '\0') + "\x01\x01"s + std::string(7, '\0') + "\x03"s +
+           std::string(15, '\0') + "\x11"s},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto parsed = ParsePropertyList(c.bytes);
+    ASSERT_TRUE(parsed.has_value() && parsed->AsDictionary());
+    ASSERT_EQ(parsed->AsDictionary()->size(), 1u);
+    const std::string* text = parsed->AsDictionary()->at("k").AsString();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, "a");
   }
 }
 

@@ -69,8 +69,10 @@ platform::BundleRef TestBundle() {
 }
 
 std::shared_ptr<OrvanePrintPdeKv900JC> MakePanel(std::shared_ptr<host::HostCallback> callback,
-                                                 const std::string& layout) {
-  auto panel = OrvanePrintPdeKv900JC::initWithCallback(std::move(callback), TestBundle());
+                                                 const std::string& layout,
+                                                 platform::BundleRef bundle) {
+  auto panel =
+      OrvanePrintPdeKv900JC::initWithCallback(std::move(callback), bundle ? bundle : TestBundle());
   if (!panel) throw std::runtime_error("no controller");
   if (!layout.empty()) {
     std::string error;

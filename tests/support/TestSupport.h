@@ -62,9 +62,11 @@ platform::BundleRef TestBundle();
 
 // A controller made by the dialog's construction call. With a layout name
 // the layout is loaded directly in place of the one the PPD chooses; either
-// way the view is loaded and the controls are built.
+// way the view is loaded and the controls are built. The bundle is the
+// tests' own unless one is given.
 std::shared_ptr<OrvanePrintPdeKv900JC> MakePanel(std::shared_ptr<host::HostCallback> callback,
-                                                 const std::string& layout = std::string());
+                                                 const std::string& layout = std::string(),
+                                                 platform::BundleRef bundle = nullptr);
 
 // Runs a shell command; answers its standard output and sets `status` to
 // its exit status.

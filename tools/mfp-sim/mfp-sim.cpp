@@ -54,6 +54,8 @@ constexpr char kUsage[] = R"(usage: mfp-sim [options]
       unsupported          the result "unsupported-operation"
       not-xml              a body that is not XML
       endless              a body that never ends
+      large:MB             the folder list, its body padded with blanks to MB
+                           megabytes (1 to 1024), with its length
   --log FILE               appends each request as a JSON line: method, path,
                            header fields in order, body
   --max-requests N         stops once N connections have been served
@@ -80,7 +82,8 @@ enum class Mode {
   kTrickle,
   kUnsupported,
   kNotXML,
-  kEndless
+  kEndless,
+  kLarge
 };
 
 struct Folder {
@@ -93,7 +96,8 @@ struct Options {
   int port = 0;
   std::vector<Folder> folders;
   Mode mode = Mode::kOk;
-  long modeValue = 0;  // the milliseconds of delay and trickle, the code of status
+  long modeValue = 0;  // the milliseconds of delay and trickle, the code of status, the
+                       // megabytes of large
   std::string logPath;
   long maxRequests = 0;  // 0: no limit
   long lifetime = 300;
@@ -172,6 +176,7 @@ void ParseMode(const std::string& text, Options* options) {
       {"unsupported", Mode::kUnsupported, false, 0, 0, 0},
       {"not-xml", Mode::kNotXML, false, 0, 0, 0},
       {"endless", Mode::kEndless, false, 0, 0, 0},
+      {"large", Mode::kLarge, true, -1, 1, 1024},
   };
   for (const Entry& entry : kModes) {
     if (name != entry.name) continue;
@@ -505,6 +510,14 @@ void Simulator::Answer(Connection& connection, const Request& request) {
     case Mode::kNotXML:
       connection.output = Response(200, "text/plain", "This is not an XML document.\n");
       break;
+    case Mode::kLarge: {
+      // Blanks after the document's end keep it a whole XML document.
+      std::string body = FolderListAnswer(options_.folders);
+      size_t size = static_cast<size_t>(options_.modeValue) * 1024 * 1024;
+      if (body.size() < size) body.append(size - body.size(), ' ');
+      connection.output = Response(200, xml, body);
+      break;
+    }
     case Mode::kEndless:
       connection.output = ResponseHead(200, xml, std::nullopt) +
                           "<?xml version=\"1.0\"?>\n<SOAP-ENV:Envelope><SOAP-ENV:Body>";

@@ -1,0 +1,41 @@
+// The folder-list parser on arbitrary response files: whatever the device
+// answered, every folder the panel takes has a name, the menu shows exactly
+// the list, each folder is found by its name, and the preferences give the
+// list back as it was stored.
+#include <cstdlib>
+
+#include "device/SOAPClient.h"
+#include "fuzz/support/FuzzSupport.h"
+#include "platform/text/ASCII.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto panel =
+      testsupport::MakePanel(fuzzsupport::FreshDialog(), "JobControl3", fuzzsupport::Bundle());
+  std::string path = SOAPResponseFilePath();
+  fuzzsupport::WriteFileOrDie(path, std::string_view(reinterpret_cast<const char*>(data), size));
+
+  panel->parseXML(path);
+  if (!panel->folderList) std::abort();
+  const FolderList list = *panel->folderList;
+  for (const FolderRecord& record : list) {
+    if (!record.name) std::abort();
+  }
+
+  panel->makeFolderPopup();
+  const platform::Menu& menu = panel->folderSelectionPopup->GetMenu();
+  if (menu.GetNumberOfItems() != (list.empty() ? 2 : 3 + static_cast<int>(list.size())))
+    std::abort();
+  for (size_t i = 0; i < list.size(); ++i) {
+    int64_t found = panel->SearchSameFolderName(list[i].name);
+    if (found < 3 || found > 3 + static_cast<int64_t>(i) ||
+        !platform::EqualIgnoringASCIICase(*list[found - 3].name, *list[i].name) ||
+        menu.GetItemAtIndex(static_cast<int>(3 + i))->GetTitle() != *list[i].name) {
+      std::abort();
+    }
+  }
+
+  if (!panel->SaveFolderPreference()) std::abort();
+  panel->GetFolderPreference();
+  if (panel->folderList != list) std::abort();
+  return 0;
+}

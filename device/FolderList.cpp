@@ -244,8 +244,10 @@ void OrvanePrintPdeKv900JC::makeFolderPopup() {
   int selected = folderSelectionPopup->GetIndexOfSelectedItem();
   if (selected >= kFirstFolderItem) chosenFolder = menu.GetItemAtIndex(selected)->GetTitle();
 
-  while (menu.GetNumberOfItems() > 2)
-    menu.RemoveItemAtIndex(2);
+  // Every item past the first two goes, the last first: taking items from
+  // the front would move all those behind each time, quadratic in the list.
+  for (int index = menu.GetNumberOfItems() - 1; index >= 2; --index)
+    menu.RemoveItemAtIndex(index);
   for (int index = 0; index < 2; ++index) {
     platform::MenuItem* item = menu.GetItemAtIndex(index);
     if (!item) continue;

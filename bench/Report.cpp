@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -283,6 +284,8 @@ class Page {
     utsname system{};
     uname(&system);
     std::string memory = ProcField("/proc/meminfo", "MemTotal");
+    double kibibytes = std::atof(memory.c_str());
+    if (kibibytes > 0) memory = Format("%.1f GiB", kibibytes / (1024.0 * 1024.0));
     out << "## Machine\n\n"
         << "- CPU: " << ProcField("/proc/cpuinfo", "model name") << ", "
         << CountProcLines("/proc/cpuinfo", "processor") << " cores\n"

@@ -15,10 +15,16 @@
 namespace {
 
 constexpr int kFolders = 100;
+// Fetches per run of a measure. Every fetch is a new connection, which then
+// waits a minute in TIME_WAIT: unbounded runs towards one port used up the
+// loopback's ephemeral ports (28,000 of them). So each run has a simulator,
+// and a port, of its own, and a bounded number of fetches.
+constexpr int kFetchesPerRun = 500;
 
-// The simulator, listing kFolders folders, and the request the panel posts.
+// The simulator, listing kFolders folders, and the request the panel posts;
+// one for each run of a measure.
 struct Device {
-  Device() : simulator({"--folders", FoldersFile(dir), "--lifetime", "900"}) {
+  Device() : simulator({"--folders", FoldersFile(dir)}) {
     std::optional<std::string> request =
         devicetest::ReadFile(std::string(ORVANE_TEST_BUNDLE_DIR) + "/Resources/listfiles.xml");
     if (request) body = *request;
@@ -53,7 +59,8 @@ size_t AppendBody(char* data, size_t size, size_t count, void* answer) {
 
 // libcurl's easy interface, a new handle per request as the panel makes a
 // new connection per fetch, with the panel's header fields.
-void BM_FetchLibcurl(benchmark::State& state, const Device& device) {
+void BM_FetchLibcurl(benchmark::State& state) {
+  Device device;
   std::string url = device.URL();
   curl_slist* headers = nullptr;
   for (const auto& [name, value] : kHeaderFields)
@@ -109,7 +116,8 @@ struct AnswerInMemory : platform::URLConnectionDelegate {
 // The exchange alone, through the platform's connection and run loop as
 // the client drives them, with the answer kept in memory: the part of the
 // client that libcurl's easy interface does.
-void BM_FetchConnection(benchmark::State& state, const Device& device) {
+void BM_FetchConnection(benchmark::State& state) {
+  Device device;
   testsupport::ScopedServices services;
   std::optional<platform::URL> url = platform::URL::FromString(device.URL());
   AnswerInMemory delegate;
@@ -159,7 +167,8 @@ struct PanelOnDevice {
 
 // The panel's SOAP client posting the request and keeping the answer in the
 // response file, and, with `parse`, the panel parsing that file.
-void BM_FetchClient(benchmark::State& state, const Device& device, bool parse) {
+void BM_FetchClient(benchmark::State& state, bool parse) {
+  Device device;
   PanelOnDevice on;
   std::string url = device.URL();
   for (auto _ : state) {
@@ -174,7 +183,8 @@ void BM_FetchClient(benchmark::State& state, const Device& device, bool parse) {
 
 // The whole press of the fetch button: the exchange, the parse, the folder
 // list saved in the preferences and the menu rebuilt.
-void BM_FetchButton(benchmark::State& state, const Device& device) {
+void BM_FetchButton(benchmark::State& state) {
+  Device device;
   PanelOnDevice on;
   on.panel->printersAddressEditText->SetStringValue(device.simulator.Address());
   for (auto _ : state) {
@@ -188,22 +198,16 @@ void BM_FetchButton(benchmark::State& state, const Device& device) {
 
 int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  int status;
-  {
-    Device device;
-    benchmark::RegisterBenchmark("BM_FetchLibcurl", BM_FetchLibcurl, std::cref(device))
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_FetchConnection", BM_FetchConnection, std::cref(device))
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_FetchClientWithoutParse", BM_FetchClient, std::cref(device),
-                                 false)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_FetchClient", BM_FetchClient, std::cref(device), true)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_FetchButton", BM_FetchButton, std::cref(device))
-        ->Unit(benchmark::kMicrosecond);
-    status = benchsupport::RunBenchmarks(argc, argv);
-  }
+  benchmark::internal::Benchmark* fetches[] = {
+      benchmark::RegisterBenchmark("BM_FetchLibcurl", BM_FetchLibcurl),
+      benchmark::RegisterBenchmark("BM_FetchConnection", BM_FetchConnection),
+      benchmark::RegisterBenchmark("BM_FetchClientWithoutParse", BM_FetchClient, false),
+      benchmark::RegisterBenchmark("BM_FetchClient", BM_FetchClient, true),
+      benchmark::RegisterBenchmark("BM_FetchButton", BM_FetchButton),
+  };
+  for (benchmark::internal::Benchmark* fetch : fetches)
+    fetch->Iterations(kFetchesPerRun)->Unit(benchmark::kMicrosecond);
+  int status = benchsupport::RunBenchmarks(argc, argv);
   curl_global_cleanup();
   return status;
 }

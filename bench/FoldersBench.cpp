@@ -136,9 +136,7 @@ void BM_PeakMemory(benchmark::State& state, const std::string& way, const std::s
   state.counters["answer_bytes"] = static_cast<double>(answerBytes);
   state.counters["peak_above_baseline_bytes"] = above;
   state.counters["peak_per_answer_byte"] = above / static_cast<double>(answerBytes);
-  char label[96];
-  std::snprintf(label, sizeof label, "a child's peak: %.1f MB above the baseline", above / 1e6);
-  state.SetLabel(label);
+  state.SetLabel("in a child process; the figures are its counters");
 }
 
 }  // namespace

@@ -177,7 +177,10 @@ class Page {
       "  the panel's SOAP client posting the request and keeping the answer in the response\n"
       "  file, then `parseXML`. Reference: libcurl's easy interface posting the same request\n"
       "  with the same header fields and reading the answer into memory, a new handle per\n"
-      "  request as the panel makes a new connection per fetch. For information: the\n"
+      "  request as the panel makes a new connection per fetch. Each repetition has a\n"
+      "  simulator and port of its own and 500 fetches: every fetch leaves a connection in\n"
+      "  TIME_WAIT for a minute, and a run must not use up the ephemeral ports. For\n"
+      "  information: the\n"
       "  exchange alone through the platform's connection and run loop\n"
       "  (`BM_FetchConnection`), the client without the parse, and the whole press of the\n"
       "  fetch button, with the folder list saved in the preferences and the menu rebuilt.\n";

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "device/SOAPClient.h"
 #include "platform/system/Services.h"
 #include "platform/text/ASCII.h"
@@ -66,60 +69,82 @@ bool IsPort(std::string_view text) {
 }
 
 // The response file's bytes: a regular file, not a link, and no longer than
-// the client ever writes. None otherwise.
+// the client ever writes. None otherwise. Read straight into a string of the
+// file's size, since a long answer is held once more by its parse.
 std::optional<std::string> ReadResponseFile(const std::string& path) {
+  constexpr size_t kLimit = OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength;
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::optional<std::string> contents;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<unsigned long long>(info.st_size) <=
-          OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength) {
-    contents.emplace();
-    char buffer[65536];
+      static_cast<unsigned long long>(info.st_size) <= kLimit) {
+    // One byte more than the file's size, so that a file grown since
+    // fstat is seen growing.
+    contents.emplace(static_cast<size_t>(info.st_size) + 1, '\0');
+    size_t length = 0;
     while (true) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (length == contents->size()) {
+        if (contents->size() > kLimit) {
+          contents.reset();
+          break;
+        }
+        contents->resize(std::min(contents->size() * 2, kLimit + 1));
+      }
+      ssize_t n = read(fd, contents->data() + length, contents->size() - length);
       if (n < 0) {
         contents.reset();
         break;
       }
-      if (n == 0) break;
-      contents->append(buffer, static_cast<size_t>(n));
-      if (contents->size() > OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength) {
-        contents.reset();
+      if (n == 0) {
+        contents->resize(length);
         break;
       }
+      length += static_cast<size_t>(n);
     }
   }
   close(fd);
   return contents;
 }
 
-// Loads the answer without reading any document type declaration: entities
-// it declares are never expanded, so a hostile answer cannot blow up.
-bool LoadAnswer(const std::string& path, pugi::xml_document* document) {
-  std::optional<std::string> contents = ReadResponseFile(path);
-  if (!contents) return false;
-  pugi::xml_parse_result result =
-      document->load_buffer(contents->data(), contents->size(), pugi::parse_default);
+// Parses the answer in `contents`, which the document then points into, so
+// that a long answer is not copied. No document type declaration is read:
+// entities it declares are never expanded, so a hostile answer cannot blow
+// up. An element's first text is kept in the element itself rather than in
+// a node of its own, which spares most nodes of a long folder list.
+bool LoadAnswer(std::string* contents, pugi::xml_document* document) {
+  pugi::xml_parse_result result = document->load_buffer_inplace(
+      contents->data(), contents->size(), pugi::parse_default | pugi::parse_embed_pcdata);
   return result && document->document_element();
 }
 
-// The text of an element: all the character data within it, in order.
+// The text of an element: all the character data within it, in order. An
+// element's own value is the text before its first child.
 std::string ElementText(pugi::xml_node element) {
+  if (!element.first_child()) return element.value();
   struct Collector : pugi::xml_tree_walker {
     bool for_each(pugi::xml_node& node) override {
-      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+      pugi::xml_node_type type = node.type();
+      if (type == pugi::node_element || type == pugi::node_pcdata || type == pugi::node_cdata) {
+        text += node.value();
+      }
       return true;
     }
     std::string text;
   } collector;
+  collector.text = element.value();
   element.traverse(collector);
-  return collector.text;
+  return std::move(collector.text);
 }
 
-bool IsElementNamed(pugi::xml_node node, std::string_view name) {
-  return node.type() == pugi::node_element && name == node.name();
+// Whether the text of an element is exactly "true".
+bool IsTrue(pugi::xml_node element) {
+  if (!element.first_child()) return std::strcmp(element.value(), "true") == 0;
+  return ElementText(element) == "true";
+}
+
+bool IsElementNamed(pugi::xml_node node, const char* name) {
+  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
 }
 
 void ShowActivity(platform::ProgressIndicator* indicator, bool running) {
@@ -190,8 +215,9 @@ void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {
 }
 
 bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
+  std::optional<std::string> contents = ReadResponseFile(responseFilePath);
   pugi::xml_document document;
-  if (!LoadAnswer(responseFilePath, &document)) return false;
+  if (!contents || !LoadAnswer(&*contents, &document)) return false;
   pugi::xml_node answer = MyGetChild(MyGetChild(document.document_element()));
   folderList = FolderList();
   if (!answer.first_child()) return false;
@@ -207,15 +233,23 @@ bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
   }
   if (!files || (succeeded.has_value() && !*succeeded)) return false;
 
-  for (pugi::xml_node entry : files.children()) {
+  // The list is made at its final size: a long one would otherwise end
+  // with room for almost as many records again.
+  size_t entries = 0;
+  for (pugi::xml_node entry = files.first_child(); entry; entry = entry.next_sibling())
+    entries += entry.type() == pugi::node_element;
+  folderList->reserve(entries);
+  for (pugi::xml_node entry = files.first_child(); entry; entry = entry.next_sibling()) {
     if (entry.type() != pugi::node_element) continue;
     FolderRecord record;
-    for (pugi::xml_node field : entry.children()) {
-      if (IsElementNamed(field, "name")) {
+    for (pugi::xml_node field = entry.first_child(); field; field = field.next_sibling()) {
+      if (field.type() != pugi::node_element) continue;
+      const char* fieldName = field.name();
+      if (std::strcmp(fieldName, "name") == 0) {
         record.name = ElementText(field);
-      } else if (IsElementNamed(field, "password") && ElementText(field) == "true") {
+      } else if (std::strcmp(fieldName, "password") == 0 && IsTrue(field)) {
         record.password = true;
-      } else if (IsElementNamed(field, "dir") && ElementText(field) == "true") {
+      } else if (std::strcmp(fieldName, "dir") == 0 && IsTrue(field)) {
         record.dir = true;
       }
     }
@@ -244,8 +278,10 @@ void OrvanePrintPdeKv900JC::makeFolderPopup() {
   int selected = folderSelectionPopup->GetIndexOfSelectedItem();
   if (selected >= kFirstFolderItem) chosenFolder = menu.GetItemAtIndex(selected)->GetTitle();
 
-  while (menu.GetNumberOfItems() > 2)
-    menu.RemoveItemAtIndex(2);
+  // Every item past the first two goes, the last first: taking items from
+  // the front would move all those behind each time, quadratic in the list.
+  for (int index = menu.GetNumberOfItems() - 1; index >= 2; --index)
+    menu.RemoveItemAtIndex(index);
   for (int index = 0; index < 2; ++index) {
     platform::MenuItem* item = menu.GetItemAtIndex(index);
     if (!item) continue;

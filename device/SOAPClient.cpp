@@ -49,8 +49,12 @@ void OrvanePrintPdeKv900JCSOAPClient::sendMessage(const std::string& body) {
 
   switch (finished) {
     case kAnswered: {
+      // The response file is a cache that every fetch makes again: it has to
+      // be whole, not to outlast a power loss, and waiting for the disk
+      // took most of a fetch's time.
       std::string error;
-      if (!platform::WriteFileAtomically(SOAPResponseFilePath(), receivedData, 0600, &error)) {
+      if (!platform::WriteFileAtomically(SOAPResponseFilePath(), receivedData, 0600, &error,
+                                         platform::Durability::kCache)) {
         _PDELog(this, "cannot keep the answer: %s", error.c_str());
       }
       break;

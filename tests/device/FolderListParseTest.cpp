@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "device/SOAPClient.h"
 #include "tests/device/DeviceTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -98,6 +99,11 @@ TEST_F(ParseXML, TakesTheFoldersOfTheAnswer) {
        true,
        {Folder("R&D A<x>")}},
       {"an empty files element", Answer("<result-code>ok</result-code><files/>"), true, {}},
+      {"text split by elements and comments, joined in order",
+       Answer("<files><f><name>A<b>B<i>C</i></b>D<!-- x -->E</name>"
+              "<password>t<i/>rue</password><dir><![CDATA[true]]></dir></f></files>"),
+       true,
+       {Folder("ABCDE", true, true)}},
   };
   for (const ParseCase& c : cases)
     Check(c);
@@ -153,6 +159,23 @@ TEST_F(ParseXML, KeepsTheListWhenTheFileIsNoXMLDocument) {
       {"an empty file", "", false, kEarlierList},
       {"unclosed elements", "<Envelope><Body><r><files>", false, kEarlierList},
       {"an HTML error page", "<html><body><h1>500</h1></body>", false, kEarlierList},
+  };
+  for (const ParseCase& c : cases)
+    Check(c);
+}
+
+// The file is read whole up to the longest answer the client keeps, and
+// not at all beyond it.
+TEST_F(ParseXML, ReadsResponseFilesUpToTheLongestAnswer) {
+  const std::string answer = Answer("<files><f><name>Long</name></f></files>");
+  const size_t limit = OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength;
+  const ParseCase cases[] = {
+      {"as long as the longest answer",
+       answer + std::string(limit - answer.size(), ' '),
+       true,
+       {Folder("Long")}},
+      {"one byte longer", answer + std::string(limit - answer.size() + 1, ' '), false,
+       kEarlierList},
   };
   for (const ParseCase& c : cases)
     Check(c);

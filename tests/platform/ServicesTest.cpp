@@ -37,12 +37,17 @@ TEST(PrivateDirectory, RefusesALinkOrAnOpenOrForeignDirectory) {
   EXPECT_EQ(platform::PrivateDirectoryUnder(base.Path(), getuid() + 1), "");
 }
 
-TEST(AtomicFile, ReplacesAFileWholeAndPrivately) {
+// What a replacement promises while the system runs holds with and
+// without the syncs for a power loss.
+class AtomicFile : public ::testing::TestWithParam<platform::Durability> {};
+
+TEST_P(AtomicFile, ReplacesAFileWholeAndPrivately) {
   testsupport::TempDir dir;
   std::string path = dir.File("settings.json");
   std::string error;
-  ASSERT_TRUE(platform::WriteFileAtomically(path, "old", 0600, &error)) << error;
-  ASSERT_TRUE(platform::WriteFileAtomically(path, "new contents", 0600, &error)) << error;
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "old", 0600, &error, GetParam())) << error;
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "new contents", 0600, &error, GetParam()))
+      << error;
   std::ifstream in(path);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, "new contents");
@@ -53,14 +58,14 @@ TEST(AtomicFile, ReplacesAFileWholeAndPrivately) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
-TEST(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
+TEST_P(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
   testsupport::TempDir dir;
   std::string target = dir.File("elsewhere");
   std::ofstream(target) << "untouched";
   std::string path = dir.File("response.xml");
   ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
   std::string error;
-  ASSERT_TRUE(platform::WriteFileAtomically(path, "answer", 0600, &error)) << error;
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "answer", 0600, &error, GetParam())) << error;
   std::ifstream in(target);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, "untouched");
@@ -69,7 +74,28 @@ TEST(AtomicFile, ReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_TRUE(S_ISREG(info.st_mode));
 }
 
-TEST(AtomicFile, FailsWithoutTouchingTheOldFileWhenTheDirectoryIsMissing) {
+TEST_P(AtomicFile, FailsWhereADirectoryStandsAndLeavesIt) {
+  testsupport::TempDir dir;
+  std::string path = dir.File("response.xml");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  std::string error;
+  EXPECT_FALSE(platform::WriteFileAtomically(path, "answer", 0600, &error, GetParam()));
+  EXPECT_FALSE(error.empty());
+  struct stat info {};
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durabilities, AtomicFile,
+                         ::testing::Values(platform::Durability::kDurable,
+                                           platform::Durability::kCache),
+                         [](const ::testing::TestParamInfo<platform::Durability>& info) {
+                           return info.param == platform::Durability::kDurable ? "Durable"
+                                                                               : "Cache";
+                         });
+
+TEST(AtomicFileErrors, FailsWithoutTouchingTheOldFileWhenTheDirectoryIsMissing) {
   std::string error;
   EXPECT_FALSE(platform::WriteFileAtomically("/nonexistent-dir/x", "data", 0600, &error));
   EXPECT_FALSE(error.empty());

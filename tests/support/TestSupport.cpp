@@ -15,9 +15,10 @@
 
 namespace testsupport {
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvane-test-XXXXXX";
+TempDir::TempDir(const std::string& base) {
+  const char* environment = std::getenv("TMPDIR");
+  std::string parent = !base.empty() ? base : (environment && *environment ? environment : "/tmp");
+  std::string pattern = parent + "/orvane-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
   path_ = pattern;
 }

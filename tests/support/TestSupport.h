@@ -12,10 +12,11 @@
 
 namespace testsupport {
 
-// A scratch directory, removed with everything in it.
+// A scratch directory, removed with everything in it: under `base`, or
+// under $TMPDIR (or /tmp) when `base` is empty.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(const std::string& base = std::string());
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -1,0 +1,87 @@
+// The panel's whole life in one process, beside libcups parsing the sample
+// PPD: opening the Print dialog on the panel should cost no more than what
+// the dialog already spends on the printer's PPD.
+#include <cups/ppd.h>
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+#include "bench/support/BenchSupport.h"
+#include "platform/printing/PrintSettings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const std::string kSamplePPD = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
+const std::string kSuspendKey = "orvane.print.PrintSettings.jobSuspend";
+
+// What the dialog does with the printer's PPD before any panel exists.
+void BM_PPDParse(benchmark::State& state) {
+  for (auto _ : state) {
+    ppd_file_t* ppd = ppdOpenFile(kSamplePPD.c_str());
+    if (!ppd) {
+      state.SkipWithError("libcups cannot parse the sample PPD");
+      break;
+    }
+    ppdMarkDefaults(ppd);
+    ppdClose(ppd);
+  }
+}
+
+// The typical job of a user who prints again: retention on, hold after
+// print, a pass code they locked, so that the next dialog finds held values
+// in the preferences and the job's keys in the print settings.
+void PrepareTypicalJob(const std::shared_ptr<host::HostCallback>& callback) {
+  auto panel = OrvanePrintPdeKv900JC::initWithCallback(callback, testsupport::TestBundle());
+  panel->panelView();
+  panel->restoreValuesAndReturnError(nullptr);
+  panel->retentionCheckBox->SetState(1);
+  panel->retentionCheckBox->SendAction();
+  panel->suspendMatrix->SelectCellAtRow(1);
+  panel->suspendMatrix->SendAction();
+  panel->suspendKeyEditText->SetStringValue("1234");
+  panel->suspendKeyButton->SetState(1);
+  panel->suspendKeyButton->SendAction();
+  panel->saveValuesAndReturnError(nullptr);
+  panel->shouldPrint();
+}
+
+// Construction, view, restore, save, print with its preference save and
+// reload, and release: one Print dialog's whole use of the panel.
+void BM_PanelLifecycle(benchmark::State& state) {
+  testsupport::ScopedServices services;
+  benchsupport::ScratchBase base = benchsupport::TmpfsScratchBase();
+  testsupport::TempDir prefs(base.path);
+  services.Get().SetPreferencesDirectory(prefs.Path());
+  services.Get().SetTemporaryDirectory(prefs.Path() + "/");
+
+  auto callback = testsupport::MakeCallback();
+  platform::BundleRef bundle = testsupport::TestBundle();
+  PrepareTypicalJob(callback);
+  for (auto _ : state) {
+    auto panel = OrvanePrintPdeKv900JC::initWithCallback(callback, bundle);
+    panel->panelView();
+    panel->restoreValuesAndReturnError(nullptr);
+    panel->saveValuesAndReturnError(nullptr);
+    panel->shouldPrint();
+    benchmark::DoNotOptimize(panel.get());
+  }
+  std::string value;
+  if (platform::PMPrintSettingsGetValue(&callback->GetSettings(), kSuspendKey, &value) !=
+          platform::noErr ||
+      value != "1") {
+    state.SkipWithError("the panel did not write the held job");
+  }
+  state.SetLabel(base.onTmpfs ? "preferences on /dev/shm (tmpfs)"
+                              : "no tmpfs at /dev/shm: preferences on /tmp (" +
+                                    benchsupport::FileSystemName("/tmp") + ")");
+}
+
+BENCHMARK(BM_PPDParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelLifecycle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,328 @@
+// bench-report: writes the results page from the JSON output of the
+// benchmark programs: the machine, then each goal with its figures, ratio
+// and verdict.
+//
+// usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json
+#include <sys/utsname.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One benchmark's result: the median of its repetitions where it was
+// repeated.
+struct Run {
+  double realNs = 0;
+  double cpuNs = 0;
+  std::string label;
+  std::map<std::string, double> counters;
+  std::optional<std::string> error;
+};
+
+struct Results {
+  std::map<std::string, Run> runs;  // by run name
+  nlohmann::json context;
+};
+
+double Nanoseconds(double value, const std::string& unit) {
+  if (unit == "us") return value * 1e3;
+  if (unit == "ms") return value * 1e6;
+  if (unit == "s") return value * 1e9;
+  return value;
+}
+
+Results ReadResults(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  nlohmann::json json = nlohmann::json::parse(in);
+  Results results;
+  results.context = json.value("context", nlohmann::json::object());
+  static const char* const kCounters[] = {"answer_bytes", "peak_above_baseline_bytes",
+                                          "peak_per_answer_byte"};
+  for (const nlohmann::json& entry : json.value("benchmarks", nlohmann::json::array())) {
+    bool aggregate = entry.value("run_type", "") == "aggregate";
+    if (aggregate && entry.value("aggregate_name", "") != "median") continue;
+    std::string name = entry.value("run_name", entry.value("name", ""));
+    // The first repetition stands until the median, which follows them all,
+    // replaces it.
+    if (!aggregate && results.runs.count(name) && !results.runs[name].error) continue;
+    Run run;
+    if (entry.value("error_occurred", false)) {
+      run.error = entry.value("error_message", std::string("failed"));
+    }
+    std::string unit = entry.value("time_unit", "ns");
+    run.realNs = Nanoseconds(entry.value("real_time", 0.0), unit);
+    run.cpuNs = Nanoseconds(entry.value("cpu_time", 0.0), unit);
+    run.label = entry.value("label", "");
+    for (const char* counter : kCounters) {
+      if (entry.contains(counter)) run.counters[counter] = entry[counter].get<double>();
+    }
+    results.runs[name] = run;
+  }
+  return results;
+}
+
+std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::string Time(double ns) {
+  if (ns >= 1e6) return Format("%.2f ms", ns / 1e6);
+  if (ns >= 1e3) return Format("%.1f µs", ns / 1e3);
+  return Format("%.0f ns", ns);
+}
+
+std::string Bytes(double bytes) {
+  return Format("%.1f MB", bytes / 1e6);
+}
+
+// The first value of a "Key: value" file (/proc/cpuinfo, /proc/meminfo).
+std::string ProcField(const std::string& path, const std::string& key) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    size_t start = line.find_first_not_of(" \t", colon + 1);
+    return start == std::string::npos ? "" : line.substr(start);
+  }
+  return "unknown";
+}
+
+int CountProcLines(const std::string& path, const std::string& key) {
+  std::ifstream in(path);
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line))
+    count += line.rfind(key, 0) == 0;
+  return count;
+}
+
+std::string LoadAverage(const nlohmann::json& context) {
+  std::string text;
+  for (const nlohmann::json& value : context.value("load_avg", nlohmann::json::array())) {
+    if (!text.empty()) text += ' ';
+    text += Format("%.2f", value.get<double>());
+  }
+  return text.empty() ? "unknown" : text;
+}
+
+// A row of the goals table.
+struct Row {
+  std::string measure, figure, reference, ratio, goal, verdict;
+};
+
+class Page {
+ public:
+  Page(Results lifecycle, Results folders, Results fetch)
+      : lifecycle_(std::move(lifecycle)), folders_(std::move(folders)), fetch_(std::move(fetch)) {}
+
+  std::string Write() const {
+    std::ostringstream out;
+    out << "# Benchmark results\n\n"
+        << "Written by `bench/run.sh` (do not edit); rerun it to measure again. Times are the\n"
+        << "medians of the repetitions, wall-clock; each repetition is the mean of many\n"
+        << "iterations. Ratios divide the panel's figure by the reference's.\n\n";
+    Machine(out);
+    out << "\n## Goals\n\n"
+        << "| Measure | Figure | Reference | Ratio | Goal | Met |\n"
+        << "|---|---|---|---|---|---|\n";
+    for (const Row& row : Rows()) {
+      out << "| " << row.measure << " | " << row.figure << " | " << row.reference << " | "
+          << row.ratio << " | " << row.goal << " | " << row.verdict << " |\n";
+    }
+    out << "\n## More figures\n\n"
+        << "| Measure | Wall | CPU | Note |\n|---|---|---|---|\n";
+    for (const auto* results : {&lifecycle_, &folders_, &fetch_}) {
+      for (const auto& [name, run] : results->runs) {
+        out << "| `" << name << "` | " << (run.error ? "failed: " + *run.error : Time(run.realNs))
+            << " | " << (run.error ? "" : Time(run.cpuNs)) << " | " << run.label << " |\n";
+      }
+    }
+    out << "\n## What is measured\n\n" << kMethod;
+    return out.str();
+  }
+
+ private:
+  static constexpr const char* kMethod =
+      "- Lifecycle (`bench-lifecycle`): one Print dialog's whole use of the panel in one\n"
+      "  process: `initWithCallback`, `panelView`, restore, save, `shouldPrint` with its\n"
+      "  preference save and reload, and release, after a first job (retention on, hold\n"
+      "  after print, a locked pass code) has left held values and job keys behind. The\n"
+      "  reference is libcups parsing the sample PPD (`ppdOpenFile`, `ppdMarkDefaults`,\n"
+      "  `ppdClose`), measured in the same run.\n"
+      "- Folders (`bench-folders`): a response file of N folders (written once per size)\n"
+      "  parsed by `parseXML` and the menu rebuilt by `makeFolderPopup`, the menu holding\n"
+      "  the previous N folders as after an earlier fetch; the reference is pugixml alone\n"
+      "  loading the same file (`xml_document::load_file`, default options). Linear: ten\n"
+      "  times the folders may take at most twelve times the time (1.2 times the ratio of\n"
+      "  folders for other steps).\n"
+      "- Peak memory: a child process per measure resets its high-water mark\n"
+      "  (`/proc/self/clear_refs`) once the panel is built, then reads `VmHWM` after\n"
+      "  parsing and rebuilding the menu; the figure is the peak above the resident size\n"
+      "  before. The median of three children.\n"
+      "- Fetch (`bench-fetch`): a 100-folder answer from `mfp-sim` on 127.0.0.1. Client:\n"
+      "  the panel's SOAP client posting the request and keeping the answer in the response\n"
+      "  file, then `parseXML`. Reference: libcurl's easy interface posting the same request\n"
+      "  with the same header fields and reading the answer into memory, a new handle per\n"
+      "  request as the panel makes a new connection per fetch. Each repetition has a\n"
+      "  simulator and port of its own and 500 fetches: every fetch leaves a connection in\n"
+      "  TIME_WAIT for a minute, and a run must not use up the ephemeral ports. For\n"
+      "  information: the\n"
+      "  exchange alone through the platform's connection and run loop\n"
+      "  (`BM_FetchConnection`), the client without the parse, and the whole press of the\n"
+      "  fetch button, with the folder list saved in the preferences and the menu rebuilt.\n";
+
+  // The run named `name`, or whose name goes on from it with the options
+  // that the program gave it ("/iterations:1/repeats:3"). None when it is
+  // missing or failed.
+  const Run* Find(const Results& results, const std::string& name) const {
+    auto found = results.runs.lower_bound(name);
+    if (found == results.runs.end()) return nullptr;
+    const std::string& key = found->first;
+    bool matches = key == name || (key.rfind(name + "/", 0) == 0 &&
+                                   key.find("/iterations:", name.size()) == name.size());
+    return matches && !found->second.error ? &found->second : nullptr;
+  }
+
+  static std::string Verdict(bool met) { return met ? "met" : "**not met**"; }
+
+  // A row comparing a figure with a reference, met when the ratio is at most
+  // `bound`.
+  Row Compare(const std::string& measure, const Run* figure, const Run* reference,
+              const std::string& referenceName, double bound, const std::string& goal) const {
+    if (!figure || !reference) return {measure, "not measured", "", "", goal, "not measured"};
+    double ratio = figure->realNs / reference->realNs;
+    return {measure,
+            Time(figure->realNs),
+            Time(reference->realNs) + " " + referenceName,
+            Format("%.2f", ratio),
+            goal,
+            Verdict(ratio <= bound)};
+  }
+
+  std::vector<Row> Rows() const {
+    std::vector<Row> rows;
+    const Run* panel = Find(lifecycle_, "BM_PanelLifecycle");
+    const Run* ppd = Find(lifecycle_, "BM_PPDParse");
+    if (panel) {
+      rows.push_back({"Panel lifecycle", Time(panel->realNs), "", "", "under 1 ms",
+                      Verdict(panel->realNs < 1e6)});
+    } else {
+      rows.push_back({"Panel lifecycle", "not measured", "", "", "under 1 ms", "not measured"});
+    }
+    rows.push_back(Compare("Panel lifecycle beside the PPD parse", panel, ppd,
+                           "(libcups, sample PPD)", 1.0, "at most 1"));
+
+    const int sizes[] = {10, 1000, 10000, 100000};
+    for (int size : sizes) {
+      std::string n = std::to_string(size);
+      rows.push_back(Compare(n + " folders: parse and menu", Find(folders_, "BM_ParseAndMenu/" + n),
+                             Find(folders_, "BM_PugixmlLoad/" + n), "(pugixml alone)", 2.0,
+                             "at most 2"));
+    }
+    for (size_t i = 1; i < std::size(sizes); ++i) {
+      std::string from = std::to_string(sizes[i - 1]), to = std::to_string(sizes[i]);
+      const Run* small = Find(folders_, "BM_ParseAndMenu/" + from);
+      const Run* large = Find(folders_, "BM_ParseAndMenu/" + to);
+      const Run* pugiSmall = Find(folders_, "BM_PugixmlLoad/" + from);
+      const Run* pugiLarge = Find(folders_, "BM_PugixmlLoad/" + to);
+      double folders = static_cast<double>(sizes[i]) / sizes[i - 1];
+      std::string measure = "Linear, " + from + " to " + to + " folders";
+      std::string goal = "time at most " + Format("%.0f", 1.2 * folders) + " times";
+      if (!small || !large) {
+        rows.push_back({measure, "not measured", "", "", goal, "not measured"});
+        continue;
+      }
+      double ratio = large->realNs / small->realNs;
+      std::string reference =
+          pugiSmall && pugiLarge
+              ? "pugixml alone: " + Format("%.1f", pugiLarge->realNs / pugiSmall->realNs) + " times"
+              : "";
+      rows.push_back({measure, Time(small->realNs) + " to " + Time(large->realNs), reference,
+                      Format("%.1f", ratio), goal, Verdict(ratio <= 1.2 * folders)});
+    }
+
+    const Run* memory = Find(folders_, "BM_PeakMemory/panel/100000");
+    const Run* pugiMemory = Find(folders_, "BM_PeakMemory/pugixml/100000");
+    if (memory && memory->counters.count("peak_per_answer_byte")) {
+      double ratio = memory->counters.at("peak_per_answer_byte");
+      std::string reference = "answer " + Bytes(memory->counters.at("answer_bytes"));
+      if (pugiMemory && pugiMemory->counters.count("peak_per_answer_byte")) {
+        reference += "; pugixml alone " +
+                     Bytes(pugiMemory->counters.at("peak_above_baseline_bytes")) + ", " +
+                     Format("%.2f", pugiMemory->counters.at("peak_per_answer_byte")) + " times";
+      }
+      rows.push_back({"Peak memory, 100,000 folders, above the baseline",
+                      Bytes(memory->counters.at("peak_above_baseline_bytes")), reference,
+                      Format("%.2f", ratio), "at most 4 times the answer", Verdict(ratio <= 4.0)});
+    } else {
+      rows.push_back({"Peak memory, 100,000 folders", "not measured", "", "",
+                      "at most 4 times the answer", "not measured"});
+    }
+
+    const Run* libcurl = Find(fetch_, "BM_FetchLibcurl");
+    rows.push_back(Compare("Fetch of 100 folders: client and parse", Find(fetch_, "BM_FetchClient"),
+                           libcurl, "(libcurl)", 1.5, "at most 1.5"));
+    Row button = Compare("Fetch of 100 folders: the whole button press",
+                         Find(fetch_, "BM_FetchButton"), libcurl, "(libcurl)", 0, "none");
+    button.verdict = "for information";
+    rows.push_back(button);
+    return rows;
+  }
+
+  void Machine(std::ostream& out) const {
+    utsname system{};
+    uname(&system);
+    std::string memory = ProcField("/proc/meminfo", "MemTotal");
+    double kibibytes = std::atof(memory.c_str());
+    if (kibibytes > 0) memory = Format("%.1f GiB", kibibytes / (1024.0 * 1024.0));
+    out << "## Machine\n\n"
+        << "- CPU: " << ProcField("/proc/cpuinfo", "model name") << ", "
+        << CountProcLines("/proc/cpuinfo", "processor") << " cores\n"
+        << "- Memory: " << memory << "\n"
+        << "- Kernel: " << system.sysname << " " << system.release << " " << system.version << " "
+        << system.machine << "\n"
+        << "- Compiler: " << ORVANE_BENCH_COMPILER << "; build type " << ORVANE_BENCH_BUILD_TYPE
+        << "\n"
+        << "- Google Benchmark's library as packaged: "
+        << lifecycle_.context.value("library_build_type", "unknown") << " build\n"
+        << "- Run: " << lifecycle_.context.value("date", "unknown")
+        << "; load average at the start of each program: lifecycle "
+        << LoadAverage(lifecycle_.context) << ", folders " << LoadAverage(folders_.context)
+        << ", fetch " << LoadAverage(fetch_.context) << "\n";
+  }
+
+  Results lifecycle_, folders_, fetch_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::cerr << "usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json\n";
+    return 2;
+  }
+  try {
+    Page page(ReadResults(argv[2]), ReadResults(argv[3]), ReadResults(argv[4]));
+    std::ofstream out(argv[1], std::ios::trunc);
+    out << page.Write();
+    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);
+  } catch (const std::exception& e) {
+    std::cerr << "bench-report: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <new>
 
 #include "device/SOAPClient.h"
 #include "platform/system/Services.h"
@@ -68,40 +72,50 @@ bool IsPort(std::string_view text) {
   return value >= 1 && value <= 65535;
 }
 
+// The bytes of a response file, not initialised before they are read: a
+// long answer is megabytes that the read overwrites anyway.
+struct ResponseBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+};
+
 // The response file's bytes: a regular file, not a link, and no longer than
-// the client ever writes. None otherwise. Read straight into a string of the
-// file's size, since a long answer is held once more by its parse.
-std::optional<std::string> ReadResponseFile(const std::string& path) {
+// the client ever writes. None otherwise.
+std::optional<ResponseBytes> ReadResponseFile(const std::string& path) {
   constexpr size_t kLimit = OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength;
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
-  std::optional<std::string> contents;
+  std::optional<ResponseBytes> contents;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
       static_cast<unsigned long long>(info.st_size) <= kLimit) {
     // One byte more than the file's size, so that a file grown since
     // fstat is seen growing.
-    contents.emplace(static_cast<size_t>(info.st_size) + 1, '\0');
-    size_t length = 0;
-    while (true) {
-      if (length == contents->size()) {
-        if (contents->size() > kLimit) {
+    size_t capacity = static_cast<size_t>(info.st_size) + 1;
+    contents.emplace();
+    contents->data.reset(new (std::nothrow) char[capacity]);
+    while (contents->data) {
+      if (contents->size == capacity) {
+        if (capacity > kLimit) {
           contents.reset();
           break;
         }
-        contents->resize(std::min(contents->size() * 2, kLimit + 1));
+        size_t larger = std::min(capacity * 2, kLimit + 1);
+        std::unique_ptr<char[]> grown(new (std::nothrow) char[larger]);
+        if (grown) std::memcpy(grown.get(), contents->data.get(), contents->size);
+        contents->data = std::move(grown);
+        capacity = larger;
+        continue;
       }
-      ssize_t n = read(fd, contents->data() + length, contents->size() - length);
+      ssize_t n = read(fd, contents->data.get() + contents->size, capacity - contents->size);
       if (n < 0) {
         contents.reset();
         break;
       }
-      if (n == 0) {
-        contents->resize(length);
-        break;
-      }
-      length += static_cast<size_t>(n);
+      if (n == 0) break;
+      contents->size += static_cast<size_t>(n);
     }
+    if (contents && !contents->data) contents.reset();
   }
   close(fd);
   return contents;
@@ -112,9 +126,9 @@ std::optional<std::string> ReadResponseFile(const std::string& path) {
 // entities it declares are never expanded, so a hostile answer cannot blow
 // up. An element's first text is kept in the element itself rather than in
 // a node of its own, which spares most nodes of a long folder list.
-bool LoadAnswer(std::string* contents, pugi::xml_document* document) {
+bool LoadAnswer(ResponseBytes* contents, pugi::xml_document* document) {
   pugi::xml_parse_result result = document->load_buffer_inplace(
-      contents->data(), contents->size(), pugi::parse_default | pugi::parse_embed_pcdata);
+      contents->data.get(), contents->size, pugi::parse_default | pugi::parse_embed_pcdata);
   return result && document->document_element();
 }
 
@@ -137,15 +151,44 @@ std::string ElementText(pugi::xml_node element) {
   return std::move(collector.text);
 }
 
+// Whether the NUL-terminated `text` is `literal`. Inline and stopping at
+// the first difference: the names compared here are short, and a call to
+// strcmp per field costs more than the comparison itself.
+template <size_t N>
+bool Equals(const char* text, const char (&literal)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (text[i] != literal[i]) return false;
+  }
+  return true;
+}
+
 // Whether the text of an element is exactly "true".
 bool IsTrue(pugi::xml_node element) {
-  if (!element.first_child()) return std::strcmp(element.value(), "true") == 0;
+  if (!element.first_child()) return Equals(element.value(), "true");
   return ElementText(element) == "true";
 }
 
-bool IsElementNamed(pugi::xml_node node, const char* name) {
-  return node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0;
+template <size_t N>
+bool IsElementNamed(pugi::xml_node node, const char (&name)[N]) {
+  return node.type() == pugi::node_element && Equals(node.name(), name);
 }
+
+// Holds a menu's change messages back while it is rebuilt, and sends one
+// when done.
+class MenuChangesHeld {
+ public:
+  explicit MenuChangesHeld(platform::Menu* menu)
+      : menu_(menu), wereEnabled_(menu->GetMenuChangedMessagesEnabled()) {
+    menu_->SetMenuChangedMessagesEnabled(false);
+  }
+  ~MenuChangesHeld() { menu_->SetMenuChangedMessagesEnabled(wereEnabled_); }
+  MenuChangesHeld(const MenuChangesHeld&) = delete;
+  MenuChangesHeld& operator=(const MenuChangesHeld&) = delete;
+
+ private:
+  platform::Menu* menu_;
+  bool wereEnabled_;
+};
 
 void ShowActivity(platform::ProgressIndicator* indicator, bool running) {
   if (!indicator) return;
@@ -155,6 +198,83 @@ void ShowActivity(platform::ProgressIndicator* indicator, bool running) {
     indicator->StopAnimation();
   }
   indicator->SetHidden(!running);
+}
+
+// The folders of an answer, read out of its document so that the document
+// can go before the folder list is made: a list of 100,000 folders holds
+// several times the answer's size in nodes.
+struct FolderEntries {
+  static constexpr uint8_t kPassword = 1;
+  static constexpr uint8_t kDir = 2;
+  // False when the document has no answer element to read, or the answer
+  // names a failure or has no "files" element.
+  bool answered = false;
+  // Each named folder's name, pointing into the response bytes or, for a
+  // name made of several pieces of text, into `joinedNames`; and its flags.
+  // Held in chunks, which grow without copying and without room to spare:
+  // counting the entries first would walk a long list's nodes twice.
+  std::deque<const char*> names;
+  std::deque<uint8_t> flags;
+  std::deque<std::string> joinedNames;
+};
+
+// The text of a folder's name element, kept where it outlives the document.
+const char* KeepName(pugi::xml_node element, const ResponseBytes& contents,
+                     std::deque<std::string>* joinedNames) {
+  if (!element.first_child()) {
+    // The parse leaves a plain name where it was, ended in place, unless
+    // the answer had to be converted from another encoding first.
+    const char* value = element.value();
+    auto address = reinterpret_cast<uintptr_t>(value);
+    auto begin = reinterpret_cast<uintptr_t>(contents.data.get());
+    if (address >= begin && address < begin + contents.size) return value;
+  }
+  return joinedNames->emplace_back(ElementText(element)).c_str();
+}
+
+// Parses the response bytes and reads the answer's folders out of them.
+// None when the bytes are not an XML document.
+std::optional<FolderEntries> ReadFolderEntries(ResponseBytes* contents) {
+  pugi::xml_document document;
+  if (!LoadAnswer(contents, &document)) return std::nullopt;
+  FolderEntries entries;
+  pugi::xml_node answer = MyGetChild(MyGetChild(document.document_element()));
+  if (!answer.first_child()) return entries;
+
+  std::optional<bool> succeeded;
+  pugi::xml_node files;
+  for (pugi::xml_node child : answer.children()) {
+    if (IsElementNamed(child, "result-code")) {
+      succeeded = ElementText(child) == "ok";
+    } else if (IsElementNamed(child, "files")) {
+      files = child;
+    }
+  }
+  if (!files || (succeeded.has_value() && !*succeeded)) return entries;
+  entries.answered = true;
+
+  for (pugi::xml_node entry = files.first_child(); entry; entry = entry.next_sibling()) {
+    if (entry.type() != pugi::node_element) continue;
+    pugi::xml_node nameElement;
+    uint8_t flags = 0;
+    for (pugi::xml_node field = entry.first_child(); field; field = field.next_sibling()) {
+      if (field.type() != pugi::node_element) continue;
+      const char* fieldName = field.name();
+      if (Equals(fieldName, "name")) {
+        nameElement = field;
+      } else if (Equals(fieldName, "password") && IsTrue(field)) {
+        flags |= FolderEntries::kPassword;
+      } else if (Equals(fieldName, "dir") && IsTrue(field)) {
+        flags |= FolderEntries::kDir;
+      }
+    }
+    // A folder without a name cannot be filed into: the driver would get
+    // no folder path for it.
+    if (!nameElement) continue;
+    entries.names.push_back(KeepName(nameElement, *contents, &entries.joinedNames));
+    entries.flags.push_back(flags);
+  }
+  return entries;
 }
 
 }  // namespace
@@ -215,48 +335,24 @@ void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {
 }
 
 bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
-  std::optional<std::string> contents = ReadResponseFile(responseFilePath);
-  pugi::xml_document document;
-  if (!contents || !LoadAnswer(&*contents, &document)) return false;
-  pugi::xml_node answer = MyGetChild(MyGetChild(document.document_element()));
+  std::optional<ResponseBytes> contents = ReadResponseFile(responseFilePath);
+  if (!contents) return false;
+  std::optional<FolderEntries> entries = ReadFolderEntries(&*contents);
+  if (!entries) return false;
   folderList = FolderList();
-  if (!answer.first_child()) return false;
+  if (!entries->answered) return false;
 
-  std::optional<bool> succeeded;
-  pugi::xml_node files;
-  for (pugi::xml_node child : answer.children()) {
-    if (IsElementNamed(child, "result-code")) {
-      succeeded = ElementText(child) == "ok";
-    } else if (IsElementNamed(child, "files")) {
-      files = child;
-    }
-  }
-  if (!files || (succeeded.has_value() && !*succeeded)) return false;
-
-  // The list is made at its final size: a long one would otherwise end
-  // with room for almost as many records again.
-  size_t entries = 0;
-  for (pugi::xml_node entry = files.first_child(); entry; entry = entry.next_sibling())
-    entries += entry.type() == pugi::node_element;
-  folderList->reserve(entries);
-  for (pugi::xml_node entry = files.first_child(); entry; entry = entry.next_sibling()) {
-    if (entry.type() != pugi::node_element) continue;
+  // The document is gone by now: a long list's records are made in the
+  // memory its nodes took, not beside them.
+  folderList->reserve(entries->names.size());
+  auto flags = entries->flags.begin();
+  for (const char* name : entries->names) {
     FolderRecord record;
-    for (pugi::xml_node field = entry.first_child(); field; field = field.next_sibling()) {
-      if (field.type() != pugi::node_element) continue;
-      const char* fieldName = field.name();
-      if (std::strcmp(fieldName, "name") == 0) {
-        record.name = ElementText(field);
-      } else if (std::strcmp(fieldName, "password") == 0 && IsTrue(field)) {
-        record.password = true;
-      } else if (std::strcmp(fieldName, "dir") == 0 && IsTrue(field)) {
-        record.dir = true;
-      }
-    }
-    // A folder without a name cannot be filed into: the driver would get
-    // no folder path for it.
-    if (!record.name) continue;
+    record.name.emplace(name);
+    record.password = *flags & FolderEntries::kPassword;
+    record.dir = *flags & FolderEntries::kDir;
     folderList->push_back(std::move(record));
+    ++flags;
   }
   return true;
 }
@@ -273,6 +369,7 @@ void OrvanePrintPdeKv900JC::recieveEndCallback() {
 void OrvanePrintPdeKv900JC::makeFolderPopup() {
   if (!folderSelectionPopup) return;
   platform::Menu& menu = folderSelectionPopup->GetMenu();
+  MenuChangesHeld held(&menu);
   // A chosen folder stays chosen when the new list still has it.
   std::optional<std::string> chosenFolder;
   int selected = folderSelectionPopup->GetIndexOfSelectedItem();

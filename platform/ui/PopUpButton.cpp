@@ -36,8 +36,18 @@ void Menu::RemoveItemAtIndex(int index) {
   Changed();
 }
 
+void Menu::SetMenuChangedMessagesEnabled(bool enabled) {
+  if (messagesEnabled_ == enabled) return;
+  messagesEnabled_ = enabled;
+  if (enabled && changedWhileDisabled_) {
+    changedWhileDisabled_ = false;
+    owner_->NotifyChanged();
+  }
+}
+
 void Menu::Changed() {
-  owner_->MenuChanged();
+  if (!messagesEnabled_) changedWhileDisabled_ = true;
+  owner_->MenuChanged(messagesEnabled_);
 }
 
 void PopUpButton::SelectItemAtIndex(int index) {
@@ -52,7 +62,7 @@ std::string PopUpButton::GetTitleOfSelectedItem() const {
   return item ? item->GetTitle() : std::string();
 }
 
-void PopUpButton::MenuChanged() {
+void PopUpButton::MenuChanged(bool notify) {
   // A menu always has a selection while it has items; one that lost its
   // selected item falls back to its last item.
   int count = menu_.GetNumberOfItems();
@@ -63,7 +73,7 @@ void PopUpButton::MenuChanged() {
   } else if (selectedIndex_ >= count) {
     selectedIndex_ = count - 1;
   }
-  NotifyChanged();
+  if (notify) NotifyChanged();
 }
 
 }  // namespace platform

@@ -42,12 +42,21 @@ class Menu {
   void AddItem(std::unique_ptr<MenuItem> item);
   void RemoveItemAtIndex(int index);
 
+  // While disabled, changes to the menu tell the pop-up's observers
+  // nothing; enabling again tells them once of all the changes made since.
+  // A menu rebuilt item by item would otherwise have its observers redraw
+  // it once per item.
+  bool GetMenuChangedMessagesEnabled() const { return messagesEnabled_; }
+  void SetMenuChangedMessagesEnabled(bool enabled);
+
  private:
   friend class MenuItem;
   void Changed();
 
   PopUpButton* owner_;
   std::vector<std::unique_ptr<MenuItem>> items_;
+  bool messagesEnabled_ = true;
+  bool changedWhileDisabled_ = false;
 };
 
 class PopUpButton : public Control {
@@ -65,7 +74,8 @@ class PopUpButton : public Control {
 
  private:
   friend class Menu;
-  void MenuChanged();
+  // Keeps the selection inside the menu; tells the observers when `notify`.
+  void MenuChanged(bool notify);
 
   Menu menu_;
   int selectedIndex_ = -1;

@@ -56,6 +56,20 @@ TEST_F(FolderMenu, ListsTheFoldersAfterTheFixedItemsWithLocksOnProtectedOnes) {
   EXPECT_EQ(lock->GetSize().height, 18);
 }
 
+// A host redraws the pop-up whenever told it changed: a rebuild of a long
+// list must tell it once, not once per item removed and added.
+TEST_F(FolderMenu, TellsTheHostOnceOfARebuild) {
+  FolderList list;
+  for (int i = 0; i < 50; ++i)
+    list.push_back(Folder("Folder " + std::to_string(i)));
+  Rebuild(list);
+  int told = 0;
+  panel_->folderSelectionPopup->AddObserver([&](const platform::Control&) { ++told; });
+  Rebuild(list);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(panel_->folderSelectionPopup->GetMenu().GetMenuChangedMessagesEnabled());
+}
+
 TEST_F(FolderMenu, KeepsOnlyTheFixedItemsWithoutFolders) {
   const std::vector<std::string> fixedOnly = {"Quick File/space", "Main Folder/space"};
   for (const std::optional<FolderList>& list :

@@ -29,6 +29,32 @@ TEST(PopUpButton, KeepsASelectionWhileItHasItems) {
   EXPECT_EQ(popup.GetIndexOfSelectedItem(), 1);
 }
 
+TEST(PopUpButton, TellsObserversOnceOfChangesMadeWithMessagesDisabled) {
+  platform::PopUpButton popup;
+  int told = 0;
+  popup.AddObserver([&](const platform::Control&) { ++told; });
+  platform::Menu& menu = popup.GetMenu();
+  menu.AddItem(std::make_unique<platform::MenuItem>("Quick"));
+  EXPECT_EQ(told, 1);
+
+  menu.SetMenuChangedMessagesEnabled(false);
+  menu.AddItem(std::make_unique<platform::MenuItem>("Main"));
+  menu.AddItem(std::make_unique<platform::MenuItem>("Folder"));
+  popup.SelectItemAtIndex(2);
+  menu.RemoveItemAtIndex(2);
+  // The selection follows the menu even while nobody is told.
+  EXPECT_EQ(popup.GetIndexOfSelectedItem(), 1);
+  int toldWhileDisabled = told;
+  menu.SetMenuChangedMessagesEnabled(true);
+  EXPECT_EQ(told, toldWhileDisabled + 1);
+  EXPECT_EQ(toldWhileDisabled, 2);  // the selection change only
+
+  // Nothing changed while disabled: nothing to tell.
+  menu.SetMenuChangedMessagesEnabled(false);
+  menu.SetMenuChangedMessagesEnabled(true);
+  EXPECT_EQ(told, toldWhileDisabled + 1);
+}
+
 TEST(Matrix, SelectsOnlyRowsItHas) {
   platform::Matrix matrix;
   matrix.AddCell();

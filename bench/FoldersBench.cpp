@@ -50,6 +50,23 @@ void BM_ParseAndMenu(benchmark::State& state, const std::string& path, int folde
   }
 }
 
+// The two halves of BM_ParseAndMenu apart, for information: where the time
+// of a rebuild goes.
+void BM_ParseOnly(benchmark::State& state, const std::string& path) {
+  testsupport::ScopedServices services;
+  auto panel = testsupport::MakePanel(testsupport::MakeCallback());
+  for (auto _ : state)
+    panel->parseXML(path);
+}
+
+void BM_MenuOnly(benchmark::State& state, const std::string& path) {
+  testsupport::ScopedServices services;
+  auto panel = testsupport::MakePanel(testsupport::MakeCallback());
+  panel->parseXML(path);
+  for (auto _ : state)
+    panel->makeFolderPopup();
+}
+
 // A line of /proc/self/status in kibibytes ("VmRSS:", "VmHWM:"); -1 when
 // it is missing.
 long StatusKiB(const std::string& field) {
@@ -154,6 +171,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_ParseAndMenu/" + size).c_str(), BM_ParseAndMenu, path,
                                  folders)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_ParseOnly/" + size).c_str(), BM_ParseOnly, path)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_MenuOnly/" + size).c_str(), BM_MenuOnly, path)
         ->Unit(benchmark::kMicrosecond);
     if (folders == kMemorySize) {
       for (const char* way : {"pugixml", "panel"}) {

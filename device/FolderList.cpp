@@ -164,13 +164,23 @@ bool Equals(const char* text, const char (&literal)[N]) {
 
 // Whether the text of an element is exactly "true".
 bool IsTrue(pugi::xml_node element) {
-  if (!element.first_child()) return Equals(element.value(), "true");
+  // The text starts with the element's own value: a value that does not
+  // start "true" settles it without looking for more pieces of text.
+  const char* value = element.value();
+  for (size_t i = 0; value[i] != '\0'; ++i) {
+    if (i == 4 || value[i] != "true"[i]) return false;
+  }
+  if (!element.first_child()) return Equals(value, "true");
   return ElementText(element) == "true";
 }
 
+// Whether a node is an element of the given name. The document holds only
+// elements and their text (no declarations, comments or processing
+// instructions are kept), and text has no name.
 template <size_t N>
 bool IsElementNamed(pugi::xml_node node, const char (&name)[N]) {
-  return node.type() == pugi::node_element && Equals(node.name(), name);
+  static_assert(N > 1, "text nodes have an empty name");
+  return Equals(node.name(), name);
 }
 
 // Holds a menu's change messages back while it is rebuilt, and sends one
@@ -253,18 +263,17 @@ std::optional<FolderEntries> ReadFolderEntries(ResponseBytes* contents) {
   if (!files || (succeeded.has_value() && !*succeeded)) return entries;
   entries.answered = true;
 
+  // Text among the entries, or within one, has no children and no name:
+  // it is passed over as an entry or a field without a name would be.
   for (pugi::xml_node entry = files.first_child(); entry; entry = entry.next_sibling()) {
-    if (entry.type() != pugi::node_element) continue;
     pugi::xml_node nameElement;
     uint8_t flags = 0;
     for (pugi::xml_node field = entry.first_child(); field; field = field.next_sibling()) {
-      if (field.type() != pugi::node_element) continue;
-      const char* fieldName = field.name();
-      if (Equals(fieldName, "name")) {
+      if (IsElementNamed(field, "name")) {
         nameElement = field;
-      } else if (Equals(fieldName, "password") && IsTrue(field)) {
+      } else if (IsElementNamed(field, "password") && IsTrue(field)) {
         flags |= FolderEntries::kPassword;
-      } else if (Equals(fieldName, "dir") && IsTrue(field)) {
+      } else if (IsElementNamed(field, "dir") && IsTrue(field)) {
         flags |= FolderEntries::kDir;
       }
     }

@@ -104,13 +104,32 @@ plist_t ToNode(const PlistValue& value) {
   return std::visit(Visitor{}, value.GetStorage());
 }
 
+// The tree of a binary property list, passed through the XML form. libplist
+// aborts the process when asked for a dictionary key that holds a NUL,
+// which only the binary form can carry (the XML reader refuses a character
+// reference to NUL and ends a key at a NUL byte); written as XML and read
+// back, such a key ends at its NUL, as the C string it is taken as.
+plist_t BinaryPropertyListAsXML(const std::string& bytes) {
+  plist_t binary = nullptr;
+  plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &binary);
+  if (!binary) return nullptr;
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(binary, &xml, &length);
+  plist_free(binary);
+  plist_t root = nullptr;
+  if (xml) plist_from_xml(xml, length, &root);
+  plist_to_xml_free(xml);
+  return root;
+}
+
 }  // namespace
 
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   plist_t root = nullptr;
   if (bytes.compare(0, 6, "bplist") == 0) {
-    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    root = BinaryPropertyListAsXML(bytes);
   } else {
     plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   }

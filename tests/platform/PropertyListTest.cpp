@@ -91,4 +91,19 @@ TEST(PropertyList, AStringHoldingANulReadsUpToIt) {
   }
 }
 
+// Only the binary form can put a NUL into a dictionary key (as a UTF-16
+// key); the key reads as far as its NUL, and the process goes on.
+TEST(PropertyList, ADictionaryKeyHoldingANulReadsUpToIt) {
+  using namespace std::string_literals;
+  const std::string bytes = "bplist00\xd1\x01\x02\x62\0k\0\0\x51v\x08\x0b\x10"s +
+                            std::string(6, '\0') + "\x01\x01"s + std::string(7, '\0') + "\x03"s +
+                            std::string(15, '\0') + "\x12"s;
+  auto parsed = ParsePropertyList(bytes);
+  ASSERT_TRUE(parsed.has_value() && parsed->AsDictionary());
+  ASSERT_EQ(parsed->AsDictionary()->size(), 1u);
+  const std::string* text = parsed->AsDictionary()->at("k").AsString();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(*text, "v");
+}
+
 }  // namespace

@@ -168,7 +168,8 @@ class Page {
       "  the previous N folders as after an earlier fetch; the reference is pugixml alone\n"
       "  loading the same file (`xml_document::load_file`, default options). Linear: ten\n"
       "  times the folders may take at most twelve times the time (1.2 times the ratio of\n"
-      "  folders for other steps).\n"
+      "  folders for other steps). For information, the two halves apart: `parseXML`\n"
+      "  alone (`BM_ParseOnly`) and `makeFolderPopup` alone (`BM_MenuOnly`).\n"
       "- Peak memory: a child process per measure resets its high-water mark\n"
       "  (`/proc/self/clear_refs`) once the panel is built, then reads `VmHWM` after\n"
       "  parsing and rebuilding the menu; the figure is the peak above the resident size\n"
@@ -180,8 +181,7 @@ class Page {
       "  request as the panel makes a new connection per fetch. Each repetition has a\n"
       "  simulator and port of its own and 500 fetches: every fetch leaves a connection in\n"
       "  TIME_WAIT for a minute, and a run must not use up the ephemeral ports. For\n"
-      "  information: the\n"
-      "  exchange alone through the platform's connection and run loop\n"
+      "  information: the exchange alone through the platform's connection and run loop\n"
       "  (`BM_FetchConnection`), the client without the parse, and the whole press of the\n"
       "  fetch button, with the folder list saved in the preferences and the menu rebuilt.\n";
 

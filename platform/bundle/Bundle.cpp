@@ -1,10 +1,11 @@
 #include "platform/bundle/Bundle.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "platform/bundle/Layout.h"
 #include "platform/system/Services.h"
@@ -25,12 +26,33 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> contents = ReadToEnd(fd);
+  close(fd);
+  return contents;
+}
+
+std::optional<std::string> ReadToEnd(int fd) {
+  std::string contents;
+  // Files that say their size are read in one go; others grow as they come.
+  struct stat info {};
+  size_t chunk = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+                     ? static_cast<size_t>(info.st_size) + 1
+                     : 4096;
+  size_t used = 0;
+  while (true) {
+    if (contents.size() - used < chunk) contents.resize(used + chunk);
+    ssize_t n = read(fd, contents.data() + used, contents.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  contents.resize(used);
+  return contents;
 }
 
 std::shared_ptr<Bundle> Bundle::BundleWithPath(const std::string& path) {

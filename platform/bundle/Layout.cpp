@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <set>
-#include <sstream>
 
 #include "platform/ui/Box.h"
 #include "platform/ui/Button.h"
@@ -16,6 +19,36 @@
 
 namespace platform {
 namespace {
+
+// The white space a C++ stream skips before a number.
+bool IsStreamSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The next number in [at, end) as `stream >> number` reads it in the
+// classic locale, and `at` moved past it: white space, an optional sign and
+// a decimal number. None where a stream fails: no digits, an exponent
+// without digits, "inf" or "nan", a magnitude too large for a double.
+std::optional<double> ReadStreamNumber(const char*& at, const char* end) {
+  while (at < end && IsStreamSpace(*at))
+    ++at;
+  bool negative = false;
+  if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+  if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return std::nullopt;
+  double value = 0;
+  auto [next, status] = std::from_chars(at, end, value);
+  if (status == std::errc::result_out_of_range && next > at) {
+    // A stream takes a value too small for a double as what strtod makes of it.
+    value = std::strtod(std::string(at, next).c_str(), nullptr);
+    if (std::isinf(value)) return std::nullopt;
+  } else if (status != std::errc()) {
+    return std::nullopt;
+  }
+  // A stream takes in an exponent's letter and then fails for want of digits.
+  if (next < end && (*next == 'e' || *next == 'E')) return std::nullopt;
+  at = next;
+  return negative ? -value : value;
+}
 
 class LayoutBuilder {
  public:
@@ -177,11 +210,16 @@ class LayoutBuilder {
     return true;
   }
 
-  static Rect ParseFrame(const std::string& text) {
+  static Rect ParseFrame(const char* text) {
     Rect frame;
-    std::istringstream in(text);
-    in >> frame.x >> frame.y >> frame.width >> frame.height;
-    return in ? frame : Rect{};
+    const char* at = text;
+    const char* end = text + std::strlen(text);
+    for (double* part : {&frame.x, &frame.y, &frame.width, &frame.height}) {
+      std::optional<double> number = ReadStreamNumber(at, end);
+      if (!number) return Rect{};
+      *part = *number;
+    }
+    return frame;
   }
 
   NibOwner* owner_;

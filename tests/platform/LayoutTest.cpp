@@ -117,4 +117,42 @@ TEST(Layout, RefusesWhatItCannotConnect) {
   }
 }
 
+// Frames are four numbers as a C++ stream reads them; anything else leaves
+// the control without a frame.
+TEST(Layout, ReadsFramesAsFourNumbers) {
+  struct Case {
+    const char* frame;
+    platform::Rect expected;
+  } cases[] = {
+      {"10 20 100 18", {10, 20, 100, 18}},
+      {" \t1\n2.5 -3 +4 ", {1, 2.5, -3, 4}},
+      {".5 5. 1e2 2E-1", {0.5, 5, 100, 0.2}},
+      {"1 2 3 4 and more", {1, 2, 3, 4}},
+      {"1 2 3 4px", {1, 2, 3, 4}},
+      {"1.5.5 2 3", {1.5, 0.5, 2, 3}},
+      {"1 2 3", {}},
+      {"1,2,3,4", {}},
+      {"1e 2 3 4", {}},
+      {"1 2 3 4e+", {}},
+      {"inf 1 2 3", {}},
+      {"1 nan 2 3", {}},
+      {"+-1 2 3 4", {}},
+      {"1e400 0 0 0", {}},
+      {"1e-400 1 2 3", {0, 1, 2, 3}},
+      {"0x10 1 2 3", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    RecordingOwner owner;
+    std::string error;
+    std::string xml = std::string("<layout><box outlet='b' frame='") + c.frame + "'/></layout>";
+    ASSERT_TRUE(platform::LoadLayout(xml, &owner, &error)) << error;
+    platform::Rect frame = owner.outlets.at("b")->GetFrame();
+    EXPECT_EQ(frame.x, c.expected.x) << c.frame;
+    EXPECT_EQ(frame.y, c.expected.y) << c.frame;
+    EXPECT_EQ(frame.width, c.expected.width) << c.frame;
+    EXPECT_EQ(frame.height, c.expected.height) << c.frame;
+  }
+}
+
 }  // namespace

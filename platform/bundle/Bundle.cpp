@@ -115,10 +115,15 @@ bool Bundle::loadNibNamed(const std::string& name, NibOwner* owner, std::string*
   std::string file = CurrentServices().LayoutToLoad(name);
   auto path = pathForResource(file, "layout");
   if (!path) return fail("no layout named " + file + " in " + GetResourcePath());
-  auto xml = ReadWholeFile(*path);
-  if (!xml) return fail("cannot read " + *path);
   std::string why;
-  if (!LoadLayout(*xml, owner, &why)) return fail(*path + ": " + why);
+  CompiledLayoutRef& layout = layouts_[*path];
+  if (!layout) {
+    auto xml = ReadWholeFile(*path);
+    if (!xml) return fail("cannot read " + *path);
+    layout = CompileLayout(*xml, &why);
+    if (!layout) return fail(*path + ": " + why);
+  }
+  if (!BuildLayout(*layout, owner, &why)) return fail(*path + ": " + why);
   return true;
 }
 

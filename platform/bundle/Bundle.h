@@ -12,6 +12,8 @@
 
 namespace platform {
 
+struct CompiledLayout;
+
 // The object a layout is loaded for: it receives the outlets and answers the
 // actions the layout names.
 class NibOwner {
@@ -59,6 +61,10 @@ class Bundle {
 
   std::string path_;
   mutable std::map<std::string, std::map<std::string, std::string>> tables_;
+  // Layouts as read, by path: a bundle's resources stay as they were
+  // installed while it is loaded, so each is read once and only its views
+  // are made again.
+  mutable std::map<std::string, std::shared_ptr<const CompiledLayout>> layouts_;
 };
 
 using BundleRef = std::shared_ptr<Bundle>;

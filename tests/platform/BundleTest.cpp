@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/ui/TextField.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -69,6 +70,37 @@ TEST_F(BundleFixture, ExplainsALayoutItCannotLoad) {
   } owner;
   EXPECT_FALSE(bundle->loadNibNamed("JobControl9", &owner, &error));
   EXPECT_NE(error.find("no layout named JobControl9"), std::string::npos) << error;
+}
+
+// A bundle reads each layout once; every load still makes a view of its own.
+TEST_F(BundleFixture, LoadsAFreshViewOfALayoutEachTime) {
+  std::ofstream(dir.File("Resources/Panel.layout"))
+      << "<layout><field outlet=\"code\" tag=\"1\" text=\"12\"/></layout>";
+  struct Owner : platform::NibOwner {
+    bool ConnectOutlet(const std::string&, platform::Control* control) override {
+      field = dynamic_cast<platform::TextField*>(control);
+      return true;
+    }
+    bool ConnectView(const std::string&, platform::ViewRef loaded) override {
+      view = std::move(loaded);
+      return true;
+    }
+    platform::Control::Action ResolveAction(const std::string&) override { return {}; }
+    platform::TextField* field = nullptr;
+    platform::ViewRef view;
+  };
+  auto bundle = platform::Bundle::BundleWithPath(dir.Path());
+  Owner first, second;
+  std::string error;
+  ASSERT_TRUE(bundle->loadNibNamed("Panel", &first, &error)) << error;
+  ASSERT_TRUE(first.field);
+  first.field->SetStringValue("typed");
+  ASSERT_TRUE(bundle->loadNibNamed("Panel", &second, &error)) << error;
+  ASSERT_TRUE(second.field);
+  EXPECT_NE(second.view, first.view);
+  EXPECT_NE(second.field, first.field);
+  EXPECT_EQ(second.field->GetStringValue(), "12");
+  EXPECT_EQ(first.field->GetStringValue(), "typed");
 }
 
 TEST_F(BundleFixture, LoadsTheLayoutTheHostShowsInPlaceOfTheOneAskedFor) {

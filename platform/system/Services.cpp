@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Image.h"
 
 namespace platform {
 namespace {
@@ -53,7 +54,10 @@ Services* gInstalled = nullptr;
 StandardServices::StandardServices()
     : systemEncoding_(kCFStringEncodingMacRoman),
       systemVersionPath_("/System/Library/CoreServices/SystemVersion.plist"),
-      iconDirectory_(LibraryDirectory() + "/../share/orvane-platform/icons") {}
+      iconDirectory_(LibraryDirectory() + "/../share/orvane-platform/icons"),
+      images_(std::make_unique<ImageCache>()) {}
+
+StandardServices::~StandardServices() = default;
 
 AbsoluteTime StandardServices::CurrentTime() const {
   if (fixedTime_) return *fixedTime_;

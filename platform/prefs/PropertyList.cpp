@@ -6,6 +6,8 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -14,10 +16,12 @@
 namespace platform {
 namespace {
 
+// Property lists from other writers may nest without end; a domain never
+// needs more than a few levels.
+constexpr int kMaxDepth = 64;
+
 std::optional<PlistValue> FromNode(plist_t node, int depth) {
-  // Property lists from other writers may nest without end; a domain never
-  // needs more than a few levels.
-  if (!node || depth > 64) return std::nullopt;
+  if (!node || depth > kMaxDepth) return std::nullopt;
   switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
       // libplist aborts the process when asked for a copy of a string that
@@ -104,7 +108,42 @@ plist_t ToNode(const PlistValue& value) {
   return std::visit(Visitor{}, value.GetStorage());
 }
 
+bool HasNul(const std::string& text) {
+  return text.find('\0') != std::string::npos;
+}
+
+bool SurvivesAt(const PlistValue& value, int depth) {
+  if (depth > kMaxDepth) return false;
+  struct Visitor {
+    int depth;
+    bool operator()(const std::string& s) const { return !HasNul(s); }
+    bool operator()(bool) const { return true; }
+    bool operator()(int64_t) const { return true; }
+    bool operator()(double d) const { return !std::isnan(d) && !(d == 0 && std::signbit(d)); }
+    bool operator()(const PlistArray& a) const {
+      return std::all_of(a.begin(), a.end(),
+                         [this](const PlistValue& item) { return SurvivesAt(item, depth + 1); });
+    }
+    bool operator()(const PlistDictionary& d) const {
+      return std::all_of(d.begin(), d.end(), [this](const auto& entry) {
+        return !HasNul(entry.first) && SurvivesAt(entry.second, depth + 1);
+      });
+    }
+  };
+  return std::visit(Visitor{depth}, value.GetStorage());
+}
+
 }  // namespace
+
+bool SurvivesXmlForm(const PlistValue& value) {
+  return SurvivesAt(value, 0);
+}
+
+bool SurvivesXmlForm(const PlistDictionary& dictionary) {
+  return std::all_of(dictionary.begin(), dictionary.end(), [](const auto& entry) {
+    return !HasNul(entry.first) && SurvivesAt(entry.second, 1);
+  });
+}
 
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;

@@ -47,8 +47,11 @@ class PlistValue {
 
 // Parses an XML or binary property list; none for anything else.
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes);
-// The XML form of a value.
+// The XML form of a value, as libplist writes it.
 std::string SerializePropertyList(const PlistValue& value);
+// The XML form as libplist's own writer makes it from its tree of the
+// value: what SerializePropertyList gives, byte for byte, more slowly.
+std::string SerializePropertyListWithLibplist(const PlistValue& value);
 // Reads a property-list file; none when it is missing or not a property list.
 std::optional<PlistValue> ReadPropertyListFile(const std::string& path);
 // Whether parsing the XML form of `value` gives `value` back bit for bit.

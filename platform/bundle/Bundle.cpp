@@ -28,13 +28,14 @@ bool IsDirectory(const std::string& path) {
 std::optional<std::string> ReadWholeFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::optional<std::string> contents = ReadToEnd(fd);
+  std::string contents;
+  bool read = ReadToEnd(fd, &contents);
   close(fd);
+  if (!read) return std::nullopt;
   return contents;
 }
 
-std::optional<std::string> ReadToEnd(int fd) {
-  std::string contents;
+bool ReadToEnd(int fd, std::string* contents) {
   // Files that say their size are read in one go; others grow as they come.
   struct stat info {};
   size_t chunk = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
@@ -42,17 +43,17 @@ std::optional<std::string> ReadToEnd(int fd) {
                      : 4096;
   size_t used = 0;
   while (true) {
-    if (contents.size() - used < chunk) contents.resize(used + chunk);
-    ssize_t n = read(fd, contents.data() + used, contents.size() - used);
+    if (contents->size() < used + chunk) contents->resize(used + chunk);
+    ssize_t n = read(fd, contents->data() + used, contents->size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return false;
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
   }
-  contents.resize(used);
-  return contents;
+  contents->resize(used);
+  return true;
 }
 
 std::shared_ptr<Bundle> Bundle::BundleWithPath(const std::string& path) {

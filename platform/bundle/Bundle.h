@@ -76,7 +76,8 @@ bool ParseStringsTable(const std::string& text, std::map<std::string, std::strin
 
 // Reads a whole file; none when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
-// Reads what is left of an open file; none when a read fails.
-std::optional<std::string> ReadToEnd(int fd);
+// Reads what is left of an open file into `contents`, whose storage it
+// reuses; false when a read fails.
+bool ReadToEnd(int fd, std::string* contents);
 
 }  // namespace platform

@@ -86,11 +86,10 @@ bool DomainCache::Fill(int fd, const FileIdentity& identity, Entry* entry) {
   // The clock is read before the bytes: a change after it shows in the
   // times, and one before it is in the bytes read.
   timespec now = FileClockNow();
-  auto bytes = ReadToEnd(fd);
-  if (!bytes) return false;
-  if (entry->bytes != *bytes || !entry->domain) {
-    entry->domain = DomainOf(*bytes);
-    entry->bytes = std::move(*bytes);
+  if (!ReadToEnd(fd, &scratch_)) return false;
+  if (scratch_ != entry->bytes || !entry->domain) {
+    entry->domain = DomainOf(scratch_);
+    entry->bytes.swap(scratch_);
   }
   entry->identity = identity;
   entry->settled = ChangesWouldShow(identity, now);
@@ -100,23 +99,24 @@ bool DomainCache::Fill(int fd, const FileIdentity& identity, Entry* entry) {
 std::optional<PlistDictionary> DomainCache::Read(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = entries_.find(path);
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (found != entries_.end()) entries_.erase(found);
-    // Whatever is there is read as it always was.
-    auto root = ReadPropertyListFile(path);
-    if (!root || !root->AsDictionary()) return std::nullopt;
-    return std::move(*root->AsDictionary());
-  }
-  if (found != entries_.end() && found->second.settled &&
-      found->second.identity == FileIdentity::Of(info)) {
-    return found->second.domain;
+  // A settled entry needs only the file's identity; any other read opens
+  // the file.
+  if (found != entries_.end() && found->second.settled) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        found->second.identity == FileIdentity::Of(info)) {
+      return found->second.domain;
+    }
   }
   OpenFile file(path);
   std::optional<FileIdentity> identity = file.Identity();
   if (!identity) {
     if (found != entries_.end()) entries_.erase(found);
-    return std::nullopt;
+    // Whatever is there, when anything is, is read as it always was.
+    if (file.Get() < 0) return std::nullopt;
+    auto root = ReadPropertyListFile(path);
+    if (!root || !root->AsDictionary()) return std::nullopt;
+    return std::move(*root->AsDictionary());
   }
   Entry& entry = found != entries_.end() ? found->second : entries_[path];
   if (!Fill(file.Get(), *identity, &entry)) {
@@ -126,20 +126,27 @@ std::optional<PlistDictionary> DomainCache::Read(const std::string& path) {
   return entry.domain;
 }
 
-void DomainCache::Wrote(const std::string& path, const std::string& bytes,
-                        const PlistDictionary& domain) {
+void DomainCache::Wrote(const std::string& path, const std::string& bytes, PlistDictionary domain) {
   std::lock_guard<std::mutex> lock(mutex_);
-  entries_.erase(path);
+  auto found = entries_.find(path);
   OpenFile file(path);
   std::optional<FileIdentity> identity = file.Identity();
-  if (!identity) return;
-  Entry entry;
-  entry.bytes = bytes;
-  // What a read of these bytes gives, without reading them, where the XML
+  timespec now = FileClockNow();
+  if (!identity || !ReadToEnd(file.Get(), &scratch_) || scratch_ != bytes) {
+    if (found != entries_.end()) entries_.erase(found);
+    return;
+  }
+  Entry& entry = found != entries_.end() ? found->second : entries_[path];
+  entry.identity = *identity;
+  entry.settled = ChangesWouldShow(*identity, now);
+  // What a read of these bytes gives, without parsing them, where the XML
   // form gives the domain back exactly.
-  if (SurvivesXmlForm(domain)) entry.domain = domain;
-  if (!Fill(file.Get(), *identity, &entry) || entry.bytes != bytes) return;
-  entries_.emplace(path, std::move(entry));
+  if (SurvivesXmlForm(domain)) {
+    entry.domain = std::move(domain);
+  } else {
+    entry.domain = DomainOf(scratch_);
+  }
+  entry.bytes.swap(scratch_);
 }
 
 }  // namespace platform

@@ -43,7 +43,7 @@ class DomainCache {
   // Notes that `path` was just replaced by `bytes`, the XML form of
   // `domain`. Kept only when the file holds those bytes: another writer may
   // have replaced it since.
-  void Wrote(const std::string& path, const std::string& bytes, const PlistDictionary& domain);
+  void Wrote(const std::string& path, const std::string& bytes, PlistDictionary domain);
 
  private:
   struct Entry {
@@ -56,10 +56,12 @@ class DomainCache {
 
   // Reads the open file `fd`, whose identity is `identity`, into `entry`;
   // false when it cannot be read.
-  static bool Fill(int fd, const FileIdentity& identity, Entry* entry);
+  bool Fill(int fd, const FileIdentity& identity, Entry* entry);
 
   std::mutex mutex_;
   std::map<std::string, Entry> entries_;
+  // The bytes of the last read, whose storage the next read reuses.
+  std::string scratch_;
 };
 
 // Whether a file of this identity, seen at `now` on the clock the kernel

@@ -181,18 +181,24 @@ class XmlWriter {
       Indent(depth);
       out_ += "</array>\n";
     } else if (const PlistDictionary* dictionary = value.AsDictionary()) {
-      if (dictionary->empty()) {
-        out_ += "<dict/>\n";
-        return true;
-      }
-      out_ += "<dict>\n";
-      for (const auto& [key, item] : *dictionary) {
-        Indent(depth + 1);
-        if (!Text("key", key) || !Value(item, depth + 1)) return false;
-      }
-      Indent(depth);
-      out_ += "</dict>\n";
+      return Dictionary(*dictionary, depth);
     }
+    return true;
+  }
+
+  // A dictionary, its indent already written.
+  bool Dictionary(const PlistDictionary& dictionary, int depth) {
+    if (dictionary.empty()) {
+      out_ += "<dict/>\n";
+      return true;
+    }
+    out_ += "<dict>\n";
+    for (const auto& [key, item] : dictionary) {
+      Indent(depth + 1);
+      if (!Text("key", key) || !Value(item, depth + 1)) return false;
+    }
+    Indent(depth);
+    out_ += "</dict>\n";
     return true;
   }
 
@@ -274,6 +280,15 @@ std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
 std::string SerializePropertyList(const PlistValue& value) {
   std::string text = kXmlProlog;
   if (!XmlWriter(&text).Value(value, 0)) return SerializePropertyListWithLibplist(value);
+  text += kXmlEpilog;
+  return text;
+}
+
+std::string SerializePropertyList(const PlistDictionary& dictionary) {
+  std::string text = kXmlProlog;
+  if (!XmlWriter(&text).Dictionary(dictionary, 0)) {
+    return SerializePropertyListWithLibplist(PlistValue(dictionary));
+  }
   text += kXmlEpilog;
   return text;
 }

@@ -49,6 +49,7 @@ class PlistValue {
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes);
 // The XML form of a value, as libplist writes it.
 std::string SerializePropertyList(const PlistValue& value);
+std::string SerializePropertyList(const PlistDictionary& dictionary);
 // The XML form as libplist's own writer makes it from its tree of the
 // value: what SerializePropertyList gives, byte for byte, more slowly.
 std::string SerializePropertyListWithLibplist(const PlistValue& value);

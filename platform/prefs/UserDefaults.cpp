@@ -100,11 +100,11 @@ bool UserDefaults::synchronize() {
       written = false;
       continue;
     }
-    std::string bytes = SerializePropertyList(PlistValue(domain));
+    std::string bytes = SerializePropertyList(domain);
     if (!WriteFileAtomically(*path, bytes, 0600, nullptr)) {
       written = false;
     } else if (cache) {
-      cache->Wrote(*path, bytes, domain);
+      cache->Wrote(*path, bytes, std::move(domain));
     }
   }
   unsynchronized_.clear();

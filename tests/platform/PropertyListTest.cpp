@@ -159,9 +159,11 @@ TEST(PropertyList, WritesTheXmlFormAsLibplistDoes) {
   for (int i = 0; i < 300; ++i)
     values.push_back(make(0));
   for (size_t i = 0; i < values.size(); ++i) {
-    EXPECT_EQ(SerializePropertyList(values[i]),
-              platform::SerializePropertyListWithLibplist(values[i]))
-        << "value " << i;
+    std::string libplist = platform::SerializePropertyListWithLibplist(values[i]);
+    EXPECT_EQ(SerializePropertyList(values[i]), libplist) << "value " << i;
+    if (const PlistDictionary* dictionary = values[i].AsDictionary()) {
+      EXPECT_EQ(SerializePropertyList(*dictionary), libplist) << "value " << i;
+    }
   }
 }
 

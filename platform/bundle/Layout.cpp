@@ -236,6 +236,8 @@ struct CompiledLayout {
   Rect frame;
   std::string viewOutlet;
   std::vector<Element> elements;
+  // Whether no outlet is named twice, so that building need not check.
+  bool distinctOutlets = false;
 };
 
 namespace {
@@ -247,6 +249,7 @@ class LayoutBuilder {
 
   ViewRef Build(const CompiledLayout& layout) {
     if (!layout.fault.empty()) return Fail(layout.fault);
+    checkOutlets_ = !layout.distinctOutlets;
     view_ = std::make_shared<View>();
     view_->SetFrame(layout.frame);
     if (!Children(layout.elements, -1)) return nullptr;
@@ -372,7 +375,7 @@ class LayoutBuilder {
   bool Connect(const Connection& connection, Control* control) {
     const std::string& outlet = connection.outlet;
     if (!outlet.empty()) {
-      if (!outlets_.insert(outlet).second) {
+      if (checkOutlets_ && !outlets_.insert(outlet).second) {
         Fail("the outlet " + outlet + " appears twice");
         return false;
       }
@@ -397,8 +400,27 @@ class LayoutBuilder {
   NibOwner* owner_;
   std::string* error_;
   ViewRef view_;
+  bool checkOutlets_ = true;
   std::set<std::string> outlets_;
 };
+
+// Whether every outlet of the elements, their cells and their tabs is
+// named once; `seen` collects the names.
+bool OutletsDistinct(const std::vector<Element>& elements, std::set<std::string>* seen) {
+  auto distinct = [seen](const Connection& connection) {
+    return connection.outlet.empty() || seen->insert(connection.outlet).second;
+  };
+  for (const Element& element : elements) {
+    if (!distinct(element.connection)) return false;
+    for (const Cell& cell : element.cells) {
+      if (!distinct(cell.connection)) return false;
+    }
+    for (const Tab& tab : element.tabs) {
+      if (!OutletsDistinct(tab.elements, seen)) return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -420,6 +442,8 @@ CompiledLayoutRef CompileLayout(const std::string& xml, std::string* error) {
       Rect{0, 0, root.attribute("width").as_double(), root.attribute("height").as_double()};
   layout->viewOutlet = root.attribute("outlet").as_string("panelView");
   layout->elements = LayoutReader::Children(root, -1);
+  std::set<std::string> outlets;
+  layout->distinctOutlets = OutletsDistinct(layout->elements, &outlets);
   return layout;
 }
 

@@ -25,6 +25,8 @@ bool IsDirectory(const std::string& path) {
 // the user (0700 whatever the umask); what exists is left as it is.
 bool MakePrivateDirectories(const std::string& path) {
   if (path.empty()) return false;
+  // Once made, the directory is there for every later write.
+  if (IsDirectory(path)) return true;
   size_t end = 0;
   while (end != std::string::npos) {
     end = path.find('/', end + 1);

@@ -82,6 +82,25 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name,
   return path;
 }
 
+std::optional<std::string> Bundle::contentsOfResource(const std::string& name,
+                                                      const std::string& type) const {
+  auto found = contents_.find(name + "." + type);
+  if (found != contents_.end()) return found->second;
+  auto path = pathForResource(name, type);
+  if (!path) return std::nullopt;
+  auto contents = ReadWholeFile(*path);
+  if (contents) contents_.emplace(name + "." + type, *contents);
+  return contents;
+}
+
+ImageRef Bundle::imageForResource(const std::string& name, const std::string& type) const {
+  ImageRef& image = images_[name + "." + type];
+  if (!image) {
+    if (auto path = pathForResource(name, type)) image = Image::FromFile(*path);
+  }
+  return image;
+}
+
 const std::map<std::string, std::string>& Bundle::StringsTable(const std::string& table) const {
   auto found = tables_.find(table);
   if (found != tables_.end()) return found->second;

@@ -72,6 +72,28 @@ TEST_F(BundleFixture, ExplainsALayoutItCannotLoad) {
   EXPECT_NE(error.find("no layout named JobControl9"), std::string::npos) << error;
 }
 
+// A bundle's resources stay as installed while it is loaded: each is read
+// once, and one that was missing is looked for again.
+TEST_F(BundleFixture, ReadsEachResourceOnce) {
+  std::filesystem::copy_file(std::string(ORVANE_TEST_SOURCE_DIR) + "/platform/icons/lock.png",
+                             dir.File("Resources/picture.png"));
+  auto bundle = platform::Bundle::BundleWithPath(dir.Path());
+  EXPECT_EQ(bundle->contentsOfResource("doc", "xml"), "<x/>");
+  platform::ImageRef picture = bundle->imageForResource("picture", "png");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->GetPath(), dir.File("Resources/picture.png"));
+  EXPECT_FALSE(bundle->contentsOfResource("later", "xml"));
+  EXPECT_FALSE(bundle->imageForResource("doc", "xml")) << "not a PNG";
+
+  std::filesystem::remove(dir.File("Resources/doc.xml"));
+  std::filesystem::remove(dir.File("Resources/picture.png"));
+  std::ofstream(dir.File("Resources/later.xml")) << "<later/>";
+  EXPECT_EQ(bundle->contentsOfResource("doc", "xml"), "<x/>");
+  EXPECT_EQ(bundle->imageForResource("picture", "png"), picture);
+  EXPECT_EQ(bundle->contentsOfResource("later", "xml"), "<later/>");
+  EXPECT_FALSE(bundle->contentsOfResource("../secret", "xml"));
+}
+
 // A bundle reads each layout once; every load still makes a view of its own.
 TEST_F(BundleFixture, LoadsAFreshViewOfALayoutEachTime) {
   std::ofstream(dir.File("Resources/Panel.layout"))

@@ -126,27 +126,22 @@ std::optional<PlistDictionary> DomainCache::Read(const std::string& path) {
   return entry.domain;
 }
 
-void DomainCache::Wrote(const std::string& path, const std::string& bytes, PlistDictionary domain) {
+void DomainCache::Wrote(const std::string& path, std::string bytes, PlistDictionary domain) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto found = entries_.find(path);
-  OpenFile file(path);
-  std::optional<FileIdentity> identity = file.Identity();
-  timespec now = FileClockNow();
-  if (!identity || !ReadToEnd(file.Get(), &scratch_) || scratch_ != bytes) {
-    if (found != entries_.end()) entries_.erase(found);
-    return;
-  }
-  Entry& entry = found != entries_.end() ? found->second : entries_[path];
-  entry.identity = *identity;
-  entry.settled = ChangesWouldShow(*identity, now);
+  // Another writer may have replaced the file since: the next read finds
+  // out, as it reads the file to compare it with these bytes (an entry
+  // that is not settled is always compared).
+  Entry& entry = entries_[path];
+  entry.identity = FileIdentity{};
+  entry.settled = false;
+  entry.bytes = std::move(bytes);
   // What a read of these bytes gives, without parsing them, where the XML
-  // form gives the domain back exactly.
+  // form gives the domain back exactly; otherwise the read parses them.
   if (SurvivesXmlForm(domain)) {
     entry.domain = std::move(domain);
   } else {
-    entry.domain = DomainOf(scratch_);
+    entry.domain.reset();
   }
-  entry.bytes.swap(scratch_);
 }
 
 }  // namespace platform

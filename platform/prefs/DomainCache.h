@@ -7,7 +7,8 @@
 // by one stat. A change in place can keep the times only when it comes
 // within the times' resolution of the change before it: while a file's
 // change time is that recent, its kept bytes are compared with the file's
-// before its kept domain is trusted.
+// before its kept domain is trusted. So are the bytes of a domain just
+// written, which another writer may have replaced already.
 #pragma once
 
 #include <sys/stat.h>
@@ -41,9 +42,9 @@ class DomainCache {
   // holds no such dictionary.
   std::optional<PlistDictionary> Read(const std::string& path);
   // Notes that `path` was just replaced by `bytes`, the XML form of
-  // `domain`. Kept only when the file holds those bytes: another writer may
-  // have replaced it since.
-  void Wrote(const std::string& path, const std::string& bytes, PlistDictionary domain);
+  // `domain`: the next read that finds those bytes in the file takes the
+  // domain without parsing them.
+  void Wrote(const std::string& path, std::string bytes, PlistDictionary domain);
 
  private:
   struct Entry {

@@ -106,7 +106,7 @@ bool UserDefaults::synchronize() {
     if (!WriteFileAtomically(*path, bytes, 0600, nullptr)) {
       written = false;
     } else if (cache) {
-      cache->Wrote(*path, bytes, std::move(domain));
+      cache->Wrote(*path, std::move(bytes), std::move(domain));
     }
   }
   unsynchronized_.clear();

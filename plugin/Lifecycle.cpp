@@ -124,19 +124,12 @@ std::shared_ptr<OrvanePrintPdeKv900JC> OrvanePrintPdeKv900JC::initWithCallback(
     self->CheckPreference();
     self->GetUserPreference();
     self->GetFolderPreference();
-    if (self->pdeBundle) {
-      if (auto path = self->pdeBundle->pathForResource("listfiles", "xml")) {
-        self->requestData = platform::ReadWholeFile(*path);
-      }
-    }
+    if (self->pdeBundle)
+      self->requestData = self->pdeBundle->contentsOfResource("listfiles", "xml");
   }
   self->systemEncoding =
       platform::CFStringConvertEncodingToNSStringEncoding(platform::CFStringGetSystemEncoding());
-  if (self->pdeBundle) {
-    if (auto path = self->pdeBundle->pathForResource("space", "png")) {
-      self->spaceImage = platform::Image::FromFile(*path);
-    }
-  }
+  if (self->pdeBundle) self->spaceImage = self->pdeBundle->imageForResource("space", "png");
   _PDEEpilog(self.get(), "initWithCallback:=id(self)");
   return self;
 }

@@ -1,4 +1,7 @@
 // How a layout reaches the controller: its outlets and actions by name.
+#include <string_view>
+#include <unordered_map>
+
 #include "plugin/OrvanePrintPdeKv900JC.h"
 
 namespace {
@@ -112,10 +115,15 @@ const ActionEntry kActions[] = {
 }  // namespace
 
 bool OrvanePrintPdeKv900JC::ConnectOutlet(const std::string& name, platform::Control* control) {
-  for (const Outlet& outlet : kOutlets) {
-    if (name == outlet.name) return outlet.connect(*this, control);
-  }
-  return false;
+  // Built once, never changed: a layout connects every outlet by name.
+  static const std::unordered_map<std::string_view, const Outlet*> kByName = [] {
+    std::unordered_map<std::string_view, const Outlet*> byName;
+    for (const Outlet& outlet : kOutlets)
+      byName.emplace(outlet.name, &outlet);
+    return byName;
+  }();
+  auto found = kByName.find(name);
+  return found != kByName.end() && found->second->connect(*this, control);
 }
 
 bool OrvanePrintPdeKv900JC::ConnectView(const std::string& name, platform::ViewRef view) {

@@ -85,7 +85,5 @@ std::optional<std::string> OrvanePrintPdeKv900JC::localizedStringValue(
 }
 
 platform::ImageRef initWithSystemIconType(uint32_t fourCharCode) {
-  platform::ImageRef icon = platform::Image::ForFileType(fourCharCode);
-  if (icon) icon->SetSize(platform::Size{18, 18});
-  return icon;
+  return platform::Image::ForFileType(fourCharCode, platform::Size{18, 18});
 }

@@ -180,12 +180,12 @@ std::optional<Int32Reading> ReadSInt32(const PlistValue& number) {
   return std::nullopt;
 }
 
-// A copy of the panel's dictionary in the domain; none when the domain has
-// none.
-std::optional<PlistDictionary> PanelDictionary(const PlistDictionary& domain) {
-  const PlistValue* panel = Find(domain, kPanelKey);
-  if (!panel || !panel->AsDictionary()) return std::nullopt;
-  return *panel->AsDictionary();
+// The panel's dictionary, taken out of the domain (which keeps an empty
+// one in its place); none when the domain has none.
+std::optional<PlistDictionary> TakePanelDictionary(PlistDictionary& domain) {
+  auto panel = domain.find(kPanelKey);
+  if (panel == domain.end() || !panel->second.AsDictionary()) return std::nullopt;
+  return std::move(*panel->second.AsDictionary());
 }
 
 // A folder record as the store keeps it. A record without a string name
@@ -234,7 +234,8 @@ class DomainEdit {
     if (!defaults) return std::nullopt;
     DomainEdit edit(defaults, *name);
     edit.domain_ = defaults->persistentDomainForName(*name).value_or(PlistDictionary());
-    edit.panel_ = PanelDictionary(edit.domain_).value_or(PlistDictionary());
+    // Commit puts the panel's dictionary back in its place.
+    edit.panel_ = TakePanelDictionary(edit.domain_).value_or(PlistDictionary());
     return edit;
   }
 
@@ -264,7 +265,7 @@ std::optional<PlistDictionary> ReadPanelDictionary(const std::optional<std::stri
   if (!defaults) return std::nullopt;
   auto domain = defaults->persistentDomainForName(*name);
   if (!domain) return std::nullopt;
-  return PanelDictionary(*domain);
+  return TakePanelDictionary(*domain);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "platform/bundle/Bundle.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "platform/bundle/Layout.h"
 #include "platform/system/Services.h"
@@ -25,12 +26,34 @@ bool IsDirectory(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string contents;
+  bool read = ReadToEnd(fd, &contents);
+  close(fd);
+  if (!read) return std::nullopt;
+  return contents;
+}
+
+bool ReadToEnd(int fd, std::string* contents) {
+  // Files that say their size are read in one go; others grow as they come.
+  struct stat info {};
+  size_t chunk = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
+                     ? static_cast<size_t>(info.st_size) + 1
+                     : 4096;
+  size_t used = 0;
+  while (true) {
+    if (contents->size() < used + chunk) contents->resize(used + chunk);
+    ssize_t n = read(fd, contents->data() + used, contents->size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  contents->resize(used);
+  return true;
 }
 
 std::shared_ptr<Bundle> Bundle::BundleWithPath(const std::string& path) {
@@ -57,6 +80,25 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name,
   std::string path = GetResourcePath() + "/" + name + (type.empty() ? "" : "." + type);
   if (!IsRegularFile(path)) return std::nullopt;
   return path;
+}
+
+std::optional<std::string> Bundle::contentsOfResource(const std::string& name,
+                                                      const std::string& type) const {
+  auto found = contents_.find(name + "." + type);
+  if (found != contents_.end()) return found->second;
+  auto path = pathForResource(name, type);
+  if (!path) return std::nullopt;
+  auto contents = ReadWholeFile(*path);
+  if (contents) contents_.emplace(name + "." + type, *contents);
+  return contents;
+}
+
+ImageRef Bundle::imageForResource(const std::string& name, const std::string& type) const {
+  ImageRef& image = images_[name + "." + type];
+  if (!image) {
+    if (auto path = pathForResource(name, type)) image = Image::FromFile(*path);
+  }
+  return image;
 }
 
 const std::map<std::string, std::string>& Bundle::StringsTable(const std::string& table) const {
@@ -93,10 +135,15 @@ bool Bundle::loadNibNamed(const std::string& name, NibOwner* owner, std::string*
   std::string file = CurrentServices().LayoutToLoad(name);
   auto path = pathForResource(file, "layout");
   if (!path) return fail("no layout named " + file + " in " + GetResourcePath());
-  auto xml = ReadWholeFile(*path);
-  if (!xml) return fail("cannot read " + *path);
   std::string why;
-  if (!LoadLayout(*xml, owner, &why)) return fail(*path + ": " + why);
+  CompiledLayoutRef& layout = layouts_[*path];
+  if (!layout) {
+    auto xml = ReadWholeFile(*path);
+    if (!xml) return fail("cannot read " + *path);
+    layout = CompileLayout(*xml, &why);
+    if (!layout) return fail(*path + ": " + why);
+  }
+  if (!BuildLayout(*layout, owner, &why)) return fail(*path + ": " + why);
   return true;
 }
 

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 namespace platform {
+
+struct CompiledLayout;
 
 // The object a layout is loaded for: it receives the outlets and answers the
 // actions the layout names.
@@ -40,6 +43,14 @@ class Bundle {
   // The path of Resources/name.type, when that file exists.
   std::optional<std::string> pathForResource(const std::string& name,
                                              const std::string& type) const;
+  // The bytes of Resources/name.type; none when there is no such file or it
+  // cannot be read. Each resource is read once.
+  std::optional<std::string> contentsOfResource(const std::string& name,
+                                                const std::string& type) const;
+  // The PNG image Resources/name.type (Image::FromFile), loaded once and
+  // shared; null when there is none.
+  ImageRef imageForResource(const std::string& name, const std::string& type) const;
+
   // The translation of `key` in the strings table `table` ("Localizable"
   // when empty); a missing entry gives `value`, or the key itself when
   // `value` is empty.
@@ -59,6 +70,13 @@ class Bundle {
 
   std::string path_;
   mutable std::map<std::string, std::map<std::string, std::string>> tables_;
+  // Layouts as read, by path: a bundle's resources stay as they were
+  // installed while it is loaded, so each is read once and only its views
+  // are made again.
+  mutable std::map<std::string, std::shared_ptr<const CompiledLayout>> layouts_;
+  // Resources as read, and images as loaded, by file name.
+  mutable std::map<std::string, std::string> contents_;
+  mutable std::map<std::string, ImageRef> images_;
 };
 
 using BundleRef = std::shared_ptr<Bundle>;
@@ -70,5 +88,8 @@ bool ParseStringsTable(const std::string& text, std::map<std::string, std::strin
 
 // Reads a whole file; none when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+// Reads what is left of an open file into `contents`, whose storage it
+// reuses; false when a read fails.
+bool ReadToEnd(int fd, std::string* contents);
 
 }  // namespace platform

@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <set>
-#include <sstream>
 
 #include "platform/ui/Box.h"
 #include "platform/ui/Button.h"
@@ -17,17 +20,240 @@
 namespace platform {
 namespace {
 
+// The white space a C++ stream skips before a number.
+bool IsStreamSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The next number in [at, end) as `stream >> number` reads it in the
+// classic locale, and `at` moved past it: white space, an optional sign and
+// a decimal number. None where a stream fails: no digits, an exponent
+// without digits, "inf" or "nan", a magnitude too large for a double.
+std::optional<double> ReadStreamNumber(const char*& at, const char* end) {
+  while (at < end && IsStreamSpace(*at))
+    ++at;
+  bool negative = false;
+  if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+  if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return std::nullopt;
+  double value = 0;
+  auto [next, status] = std::from_chars(at, end, value);
+  if (status == std::errc::result_out_of_range && next > at) {
+    // A stream takes a value too small for a double as what strtod makes of it.
+    value = std::strtod(std::string(at, next).c_str(), nullptr);
+    if (std::isinf(value)) return std::nullopt;
+  } else if (status != std::errc()) {
+    return std::nullopt;
+  }
+  // A stream takes in an exponent's letter and then fails for want of digits.
+  if (next < end && (*next == 'e' || *next == 'E')) return std::nullopt;
+  at = next;
+  return negative ? -value : value;
+}
+
+// Where a control sends its action and which outlet of the owner receives
+// it; empty names connect nothing.
+struct Connection {
+  std::string outlet;
+  std::string action;
+};
+
+struct Cell {
+  Connection connection;
+  std::string title;
+};
+
+struct MenuEntry {
+  bool separator = false;
+  std::string title;
+};
+
+struct Tab;
+
+// One element of a layout with its attributes read. A fault stands where
+// the layout cannot be built, so that a view is made up to it and the same
+// message is given as when the element is met.
+struct Element {
+  enum class Kind {
+    kCheckBox,
+    kPushButton,
+    kLockButton,
+    kField,
+    kLabel,
+    kBox,
+    kProgress,
+    kRadioGroup,
+    kPopUp,
+    kTabView,
+    kFault,
+  };
+  Kind kind = Kind::kFault;
+  std::string fault;
+  Connection connection;
+  Rect frame;
+  std::optional<bool> enabled;
+  std::optional<bool> hidden;
+  std::string text;  // a button's or box's title, a field's text
+  int state = 0;
+  long tag = 0;
+  int selected = 0;  // a radio group's row, a pop-up's item
+  std::vector<Cell> cells;
+  std::vector<MenuEntry> entries;
+  std::vector<Tab> tabs;
+};
+
+struct Tab {
+  std::string label;
+  std::vector<Element> elements;
+};
+
+// Reads the elements of a pugixml tree into the form views are built from.
+class LayoutReader {
+ public:
+  static std::vector<Element> Children(const pugi::xml_node& parent, int page) {
+    std::vector<Element> elements;
+    for (pugi::xml_node node : parent.children()) {
+      if (node.type() != pugi::node_element) continue;
+      elements.push_back(Read(node, page));
+      // Nothing after a fault is ever built.
+      if (elements.back().kind == Element::Kind::kFault) break;
+    }
+    return elements;
+  }
+
+ private:
+  static Element Read(const pugi::xml_node& node, int page) {
+    using Kind = Element::Kind;
+    const char* kind = node.name();
+    if (std::strcmp(kind, "checkbox") == 0) return Button(node, Kind::kCheckBox);
+    if (std::strcmp(kind, "button") == 0) return Button(node, Kind::kPushButton);
+    if (std::strcmp(kind, "lock") == 0) return Button(node, Kind::kLockButton);
+    if (std::strcmp(kind, "field") == 0) return Field(node, true);
+    if (std::strcmp(kind, "label") == 0) return Field(node, false);
+    if (std::strcmp(kind, "box") == 0) {
+      Element box = Control(node, Kind::kBox);
+      box.text = node.attribute("title").as_string();
+      return box;
+    }
+    if (std::strcmp(kind, "progress") == 0) return Control(node, Kind::kProgress);
+    if (std::strcmp(kind, "radiogroup") == 0) return RadioGroup(node);
+    if (std::strcmp(kind, "popup") == 0) return PopUp(node);
+    if (std::strcmp(kind, "tabview") == 0) return Tabs(node, page);
+    return Fault("unknown element <" + std::string(kind) + "> at offset " +
+                 std::to_string(node.offset_debug()));
+  }
+
+  static Element Fault(std::string message) {
+    Element fault;
+    fault.fault = std::move(message);
+    return fault;
+  }
+
+  static Connection ConnectionOf(const pugi::xml_node& node) {
+    return Connection{node.attribute("outlet").as_string(), node.attribute("action").as_string()};
+  }
+
+  // What every control reads: its frame, its connection and its states.
+  static Element Control(const pugi::xml_node& node, Element::Kind kind) {
+    Element element;
+    element.kind = kind;
+    element.connection = ConnectionOf(node);
+    element.frame = ParseFrame(node.attribute("frame").as_string());
+    if (node.attribute("enabled")) element.enabled = node.attribute("enabled").as_bool();
+    if (node.attribute("hidden")) element.hidden = node.attribute("hidden").as_bool();
+    return element;
+  }
+
+  static Element Button(const pugi::xml_node& node, Element::Kind kind) {
+    Element button = Control(node, kind);
+    button.text = node.attribute("title").as_string();
+    button.state = node.attribute("state").as_int(0);
+    return button;
+  }
+
+  static Element Field(const pugi::xml_node& node, bool editable) {
+    long tag = node.attribute("tag").as_int(0);
+    std::string outlet = node.attribute("outlet").as_string();
+    // The greying rules tell fields from labels by their tags.
+    if (editable && tag == 0) return Fault("the field " + outlet + " has no non-zero tag");
+    if (!editable && tag != 0) return Fault("the label " + outlet + " has a non-zero tag");
+    Element field = Control(node, editable ? Element::Kind::kField : Element::Kind::kLabel);
+    field.tag = tag;
+    field.text = node.attribute("text").as_string();
+    return field;
+  }
+
+  static Element RadioGroup(const pugi::xml_node& node) {
+    Element group = Control(node, Element::Kind::kRadioGroup);
+    for (pugi::xml_node child : node.children("cell"))
+      group.cells.push_back(Cell{ConnectionOf(child), child.attribute("title").as_string()});
+    group.selected = node.attribute("row").as_int(0);
+    return group;
+  }
+
+  static Element PopUp(const pugi::xml_node& node) {
+    Element popup = Control(node, Element::Kind::kPopUp);
+    for (pugi::xml_node item : node.children("item")) {
+      popup.entries.push_back(
+          MenuEntry{item.attribute("separator").as_bool(), item.attribute("title").as_string()});
+    }
+    popup.selected = node.attribute("index").as_int(0);
+    return popup;
+  }
+
+  static Element Tabs(const pugi::xml_node& node, int page) {
+    if (page >= 0) return Fault("a tab view inside a tab view");
+    Element tabs = Control(node, Element::Kind::kTabView);
+    int index = 0;
+    for (pugi::xml_node tab : node.children("tab")) {
+      tabs.tabs.push_back(Tab{tab.attribute("label").as_string(), Children(tab, index++)});
+      if (!tabs.tabs.back().elements.empty() &&
+          tabs.tabs.back().elements.back().kind == Element::Kind::kFault) {
+        break;
+      }
+    }
+    return tabs;
+  }
+
+  static Rect ParseFrame(const char* text) {
+    Rect frame;
+    const char* at = text;
+    const char* end = text + std::strlen(text);
+    for (double* part : {&frame.x, &frame.y, &frame.width, &frame.height}) {
+      std::optional<double> number = ReadStreamNumber(at, end);
+      if (!number) return Rect{};
+      *part = *number;
+    }
+    return frame;
+  }
+};
+
+}  // namespace
+
+// A layout as read: its elements in document order, or the fault of its
+// root.
+struct CompiledLayout {
+  std::string fault;
+  Rect frame;
+  std::string viewOutlet;
+  std::vector<Element> elements;
+  // Whether no outlet is named twice, so that building need not check.
+  bool distinctOutlets = false;
+};
+
+namespace {
+
+// Makes the controls of a read layout for one owner.
 class LayoutBuilder {
  public:
   LayoutBuilder(NibOwner* owner, std::string* error) : owner_(owner), error_(error) {}
 
-  ViewRef Build(const pugi::xml_node& root) {
-    if (std::string(root.name()) != "layout") return Fail("the root element is not <layout>");
+  ViewRef Build(const CompiledLayout& layout) {
+    if (!layout.fault.empty()) return Fail(layout.fault);
+    checkOutlets_ = !layout.distinctOutlets;
     view_ = std::make_shared<View>();
-    view_->SetFrame(
-        Rect{0, 0, root.attribute("width").as_double(), root.attribute("height").as_double()});
-    if (!Children(root, -1)) return nullptr;
-    if (!owner_->ConnectView(root.attribute("outlet").as_string("panelView"), view_)) {
+    view_->SetFrame(layout.frame);
+    if (!Children(layout.elements, -1)) return nullptr;
+    if (!owner_->ConnectView(layout.viewOutlet, view_)) {
       return Fail("the owner has no view outlet");
     }
     return view_;
@@ -39,123 +265,117 @@ class LayoutBuilder {
     return nullptr;
   }
 
-  bool Children(const pugi::xml_node& parent, int page) {
-    for (pugi::xml_node node : parent.children()) {
-      if (node.type() != pugi::node_element) continue;
-      if (!Element(node, page)) return false;
+  bool Children(const std::vector<Element>& elements, int page) {
+    for (const Element& element : elements) {
+      if (!Make(element, page)) return false;
     }
     return true;
   }
 
-  bool Element(const pugi::xml_node& node, int page) {
-    std::string kind = node.name();
-    if (kind == "checkbox") return Add(node, page, MakeButton(node, ControlKind::kCheckBox));
-    if (kind == "button") return Add(node, page, MakeButton(node, ControlKind::kPushButton));
-    if (kind == "lock") return Add(node, page, MakeButton(node, ControlKind::kLockButton));
-    if (kind == "field" || kind == "label") return Field(node, page, kind == "field");
-    if (kind == "box") {
-      auto box = std::make_unique<Box>();
-      box->SetTitle(node.attribute("title").as_string());
-      return Add(node, page, std::move(box));
+  bool Make(const Element& element, int page) {
+    using Kind = Element::Kind;
+    switch (element.kind) {
+      case Kind::kCheckBox:
+        return Add(element, page, MakeButton(element, ControlKind::kCheckBox));
+      case Kind::kPushButton:
+        return Add(element, page, MakeButton(element, ControlKind::kPushButton));
+      case Kind::kLockButton:
+        return Add(element, page, MakeButton(element, ControlKind::kLockButton));
+      case Kind::kField:
+      case Kind::kLabel: {
+        bool editable = element.kind == Kind::kField;
+        auto field = std::make_unique<TextField>();
+        field->SetTag(element.tag);
+        field->SetStringValue(element.text);
+        field->SetEditable(editable);
+        field->SetSelectable(editable);
+        return Add(element, page, std::move(field));
+      }
+      case Kind::kBox: {
+        auto box = std::make_unique<Box>();
+        box->SetTitle(element.text);
+        return Add(element, page, std::move(box));
+      }
+      case Kind::kProgress:
+        return Add(element, page, std::make_unique<ProgressIndicator>());
+      case Kind::kRadioGroup:
+        return RadioGroup(element, page);
+      case Kind::kPopUp:
+        return PopUp(element, page);
+      case Kind::kTabView:
+        return Tabs(element, page);
+      case Kind::kFault:
+        Fail(element.fault);
+        return false;
     }
-    if (kind == "progress") return Add(node, page, std::make_unique<ProgressIndicator>());
-    if (kind == "radiogroup") return RadioGroup(node, page);
-    if (kind == "popup") return PopUp(node, page);
-    if (kind == "tabview") return Tabs(node, page);
-    Fail("unknown element <" + kind + "> at offset " + std::to_string(node.offset_debug()));
     return false;
   }
 
-  std::unique_ptr<Button> MakeButton(const pugi::xml_node& node, ControlKind kind) {
+  std::unique_ptr<Button> MakeButton(const Element& element, ControlKind kind) {
     auto button = std::make_unique<Button>(kind);
-    button->SetTitle(node.attribute("title").as_string());
-    button->SetState(node.attribute("state").as_int(0));
+    button->SetTitle(element.text);
+    button->SetState(element.state);
     return button;
   }
 
-  bool Field(const pugi::xml_node& node, int page, bool editable) {
-    auto field = std::make_unique<TextField>();
-    long tag = node.attribute("tag").as_int(0);
-    std::string outlet = node.attribute("outlet").as_string();
-    // The greying rules tell fields from labels by their tags.
-    if (editable && tag == 0) {
-      Fail("the field " + outlet + " has no non-zero tag");
-      return false;
-    }
-    if (!editable && tag != 0) {
-      Fail("the label " + outlet + " has a non-zero tag");
-      return false;
-    }
-    field->SetTag(tag);
-    field->SetStringValue(node.attribute("text").as_string());
-    field->SetEditable(editable);
-    field->SetSelectable(editable);
-    return Add(node, page, std::move(field));
-  }
-
-  bool RadioGroup(const pugi::xml_node& node, int page) {
+  bool RadioGroup(const Element& element, int page) {
     auto matrix = std::make_unique<Matrix>();
     Matrix* raw = matrix.get();
-    std::vector<std::pair<pugi::xml_node, ButtonCell*>> cells;
-    for (pugi::xml_node child : node.children("cell")) {
-      ButtonCell* cell = raw->AddCell();
-      cell->SetTitle(child.attribute("title").as_string());
-      cells.emplace_back(child, cell);
+    std::vector<ButtonCell*> cells;
+    for (const Cell& cell : element.cells) {
+      cells.push_back(raw->AddCell());
+      cells.back()->SetTitle(cell.title);
     }
-    raw->SelectCellAtRow(node.attribute("row").as_int(0));
-    if (!Add(node, page, std::move(matrix))) return false;
-    for (auto& [child, cell] : cells) {
-      cell->SetTabPage(page);
-      view_->AddMember(cell);
-      if (!Connect(child, cell)) return false;
+    raw->SelectCellAtRow(element.selected);
+    if (!Add(element, page, std::move(matrix))) return false;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      cells[i]->SetTabPage(page);
+      view_->AddMember(cells[i]);
+      if (!Connect(element.cells[i].connection, cells[i])) return false;
     }
     return true;
   }
 
-  bool PopUp(const pugi::xml_node& node, int page) {
+  bool PopUp(const Element& element, int page) {
     auto popup = std::make_unique<PopUpButton>();
-    for (pugi::xml_node item : node.children("item")) {
-      if (item.attribute("separator").as_bool()) {
+    for (const MenuEntry& entry : element.entries) {
+      if (entry.separator) {
         popup->GetMenu().AddItem(MenuItem::SeparatorItem());
       } else {
-        popup->GetMenu().AddItem(std::make_unique<MenuItem>(item.attribute("title").as_string()));
+        popup->GetMenu().AddItem(std::make_unique<MenuItem>(entry.title));
       }
     }
-    popup->SelectItemAtIndex(node.attribute("index").as_int(0));
-    return Add(node, page, std::move(popup));
+    popup->SelectItemAtIndex(element.selected);
+    return Add(element, page, std::move(popup));
   }
 
-  bool Tabs(const pugi::xml_node& node, int page) {
-    if (page >= 0) {
-      Fail("a tab view inside a tab view");
-      return false;
-    }
+  bool Tabs(const Element& element, int page) {
     auto tabs = std::make_unique<TabView>();
     TabView* raw = tabs.get();
-    if (!Add(node, page, std::move(tabs))) return false;
+    if (!Add(element, page, std::move(tabs))) return false;
     int index = 0;
-    for (pugi::xml_node tab : node.children("tab")) {
-      raw->AddTabViewItem(tab.attribute("label").as_string());
-      if (!Children(tab, index++)) return false;
+    for (const Tab& tab : element.tabs) {
+      raw->AddTabViewItem(tab.label);
+      if (!Children(tab.elements, index++)) return false;
     }
     raw->SelectTabViewItemAtIndex(0);
     return true;
   }
 
   template <typename T>
-  bool Add(const pugi::xml_node& node, int page, std::unique_ptr<T> control) {
-    control->SetFrame(ParseFrame(node.attribute("frame").as_string()));
+  bool Add(const Element& element, int page, std::unique_ptr<T> control) {
+    control->SetFrame(element.frame);
     control->SetTabPage(page);
-    if (node.attribute("enabled")) control->SetEnabled(node.attribute("enabled").as_bool());
-    if (node.attribute("hidden")) control->SetHidden(node.attribute("hidden").as_bool());
+    if (element.enabled) control->SetEnabled(*element.enabled);
+    if (element.hidden) control->SetHidden(*element.hidden);
     T* raw = view_->AddControl(std::move(control));
-    return Connect(node, raw);
+    return Connect(element.connection, raw);
   }
 
-  bool Connect(const pugi::xml_node& node, Control* control) {
-    std::string outlet = node.attribute("outlet").as_string();
+  bool Connect(const Connection& connection, Control* control) {
+    const std::string& outlet = connection.outlet;
     if (!outlet.empty()) {
-      if (!outlets_.insert(outlet).second) {
+      if (checkOutlets_ && !outlets_.insert(outlet).second) {
         Fail("the outlet " + outlet + " appears twice");
         return false;
       }
@@ -165,7 +385,7 @@ class LayoutBuilder {
         return false;
       }
     }
-    std::string action = node.attribute("action").as_string();
+    const std::string& action = connection.action;
     if (!action.empty()) {
       Control::Action resolved = owner_->ResolveAction(action);
       if (!resolved) {
@@ -177,24 +397,34 @@ class LayoutBuilder {
     return true;
   }
 
-  static Rect ParseFrame(const std::string& text) {
-    Rect frame;
-    std::istringstream in(text);
-    in >> frame.x >> frame.y >> frame.width >> frame.height;
-    return in ? frame : Rect{};
-  }
-
   NibOwner* owner_;
   std::string* error_;
   ViewRef view_;
+  bool checkOutlets_ = true;
   std::set<std::string> outlets_;
 };
 
+// Whether every outlet of the elements, their cells and their tabs is
+// named once; `seen` collects the names.
+bool OutletsDistinct(const std::vector<Element>& elements, std::set<std::string>* seen) {
+  auto distinct = [seen](const Connection& connection) {
+    return connection.outlet.empty() || seen->insert(connection.outlet).second;
+  };
+  for (const Element& element : elements) {
+    if (!distinct(element.connection)) return false;
+    for (const Cell& cell : element.cells) {
+      if (!distinct(cell.connection)) return false;
+    }
+    for (const Tab& tab : element.tabs) {
+      if (!OutletsDistinct(tab.elements, seen)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-ViewRef LoadLayout(const std::string& xml, NibOwner* owner, std::string* error) {
-  if (error) error->clear();
-  if (!owner) return nullptr;
+CompiledLayoutRef CompileLayout(const std::string& xml, std::string* error) {
   pugi::xml_document document;
   // pugixml reads no DTD and expands no entity beyond the five predefined.
   pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
@@ -202,7 +432,33 @@ ViewRef LoadLayout(const std::string& xml, NibOwner* owner, std::string* error) 
     if (error) *error = std::string("not XML: ") + parsed.description();
     return nullptr;
   }
-  return LayoutBuilder(owner, error).Build(document.document_element());
+  auto layout = std::make_shared<CompiledLayout>();
+  pugi::xml_node root = document.document_element();
+  if (std::strcmp(root.name(), "layout") != 0) {
+    layout->fault = "the root element is not <layout>";
+    return layout;
+  }
+  layout->frame =
+      Rect{0, 0, root.attribute("width").as_double(), root.attribute("height").as_double()};
+  layout->viewOutlet = root.attribute("outlet").as_string("panelView");
+  layout->elements = LayoutReader::Children(root, -1);
+  std::set<std::string> outlets;
+  layout->distinctOutlets = OutletsDistinct(layout->elements, &outlets);
+  return layout;
+}
+
+ViewRef BuildLayout(const CompiledLayout& layout, NibOwner* owner, std::string* error) {
+  if (error) error->clear();
+  if (!owner) return nullptr;
+  return LayoutBuilder(owner, error).Build(layout);
+}
+
+ViewRef LoadLayout(const std::string& xml, NibOwner* owner, std::string* error) {
+  if (error) error->clear();
+  if (!owner) return nullptr;
+  CompiledLayoutRef layout = CompileLayout(xml, error);
+  if (!layout) return nullptr;
+  return BuildLayout(*layout, owner, error);
 }
 
 }  // namespace platform

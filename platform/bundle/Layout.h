@@ -21,13 +21,24 @@
 // and hidden="1"; outlets and actions are optional.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/bundle/Bundle.h"
 
 namespace platform {
 
-// Builds the view a layout describes and connects it to `owner`.
+// A layout read once, from which any number of views are built; it never
+// changes once read, and each view built from it is a view of its own.
+struct CompiledLayout;
+using CompiledLayoutRef = std::shared_ptr<const CompiledLayout>;
+
+// Reads a layout; none, with a message, when it is not XML. Any other fault
+// of the layout is given by BuildLayout, as LoadLayout gives it.
+CompiledLayoutRef CompileLayout(const std::string& xml, std::string* error);
+// Builds the view a read layout describes and connects it to `owner`.
+ViewRef BuildLayout(const CompiledLayout& layout, NibOwner* owner, std::string* error);
+// Reads a layout and builds its view for `owner`.
 ViewRef LoadLayout(const std::string& xml, NibOwner* owner, std::string* error);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/prefs/DomainCache.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Services.h"
 
@@ -24,6 +25,8 @@ bool IsDirectory(const std::string& path) {
 // the user (0700 whatever the umask); what exists is left as it is.
 bool MakePrivateDirectories(const std::string& path) {
   if (path.empty()) return false;
+  // Once made, the directory is there for every later write.
+  if (IsDirectory(path)) return true;
   size_t end = 0;
   while (end != std::string::npos) {
     end = path.find('/', end + 1);
@@ -78,6 +81,7 @@ std::optional<PlistDictionary> UserDefaults::persistentDomainForName(
   if (pending != unsynchronized_.end()) return pending->second;
   auto path = PathForDomain(name);
   if (!path) return std::nullopt;
+  if (DomainCache* cache = CurrentServices().Domains()) return cache->Read(*path);
   auto root = ReadPropertyListFile(*path);
   if (!root || !root->AsDictionary()) return std::nullopt;
   return std::move(*root->AsDictionary());
@@ -91,12 +95,18 @@ bool UserDefaults::synchronize() {
   if (unsynchronized_.empty()) return true;
   bool haveDirectory = MakePrivateDirectories(directory_);
   bool written = haveDirectory;
+  DomainCache* cache = CurrentServices().Domains();
   for (auto& [name, domain] : unsynchronized_) {
     auto path = PathForDomain(name);
-    if (!haveDirectory || !path ||
-        !WriteFileAtomically(*path, SerializePropertyList(PlistValue(std::move(domain))), 0600,
-                             nullptr)) {
+    if (!haveDirectory || !path) {
       written = false;
+      continue;
+    }
+    std::string bytes = SerializePropertyList(domain);
+    if (!WriteFileAtomically(*path, bytes, 0600, nullptr)) {
+      written = false;
+    } else if (cache) {
+      cache->Wrote(*path, std::move(bytes), std::move(domain));
     }
   }
   unsynchronized_.clear();

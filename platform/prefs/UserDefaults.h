@@ -2,9 +2,11 @@
 // dictionary kept whole in its own XML property-list file, named after the
 // domain, in the platform's preferences directory.
 //
-// Nothing is cached between calls: every read goes to the file, so a domain
-// read after another process replaced it shows the new contents. A domain is
-// replaced whole and atomically, with a file open to its owner only.
+// Every read looks at the file, so a domain read after another process
+// replaced or changed it shows the new contents; the platform services keep
+// what was last read or written of each file (DomainCache), so that a file
+// unchanged since is not parsed again. A domain is replaced whole and
+// atomically, with a file open to its owner only.
 #pragma once
 
 #include <map>
@@ -25,7 +27,8 @@ class UserDefaults {
   // none when they name none.
   static UserDefaultsRef standardUserDefaults();
   // Kept for callers that drop the cached defaults before a read: this
-  // platform caches none, so there is nothing to drop.
+  // platform keeps no defaults that could be stale, so there is nothing to
+  // drop.
   static void resetStandardUserDefaults() {}
 
   explicit UserDefaults(std::string directory);

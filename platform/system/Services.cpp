@@ -12,7 +12,9 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/prefs/DomainCache.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Image.h"
 
 namespace platform {
 namespace {
@@ -53,7 +55,11 @@ Services* gInstalled = nullptr;
 StandardServices::StandardServices()
     : systemEncoding_(kCFStringEncodingMacRoman),
       systemVersionPath_("/System/Library/CoreServices/SystemVersion.plist"),
-      iconDirectory_(LibraryDirectory() + "/../share/orvane-platform/icons") {}
+      iconDirectory_(LibraryDirectory() + "/../share/orvane-platform/icons"),
+      images_(std::make_unique<ImageCache>()),
+      domains_(std::make_unique<DomainCache>()) {}
+
+StandardServices::~StandardServices() = default;
 
 AbsoluteTime StandardServices::CurrentTime() const {
   if (fixedTime_) return *fixedTime_;

@@ -15,6 +15,9 @@
 
 namespace platform {
 
+class DomainCache;
+class ImageCache;
+
 // Seconds since 1970-01-01 00:00:00 UTC, with fractions.
 using AbsoluteTime = double;
 
@@ -47,6 +50,12 @@ class Services {
   // The layout a bundle loads where `name` is asked for: `name` itself,
   // unless the host shows another layout in its place.
   virtual std::string LayoutToLoad(const std::string& name) const { return name; }
+  // The images loaded so far, shared by all who ask for them; none keeps
+  // none, and each is loaded anew.
+  virtual ImageCache* Images() { return nullptr; }
+  // The preference domains as last read or written; none keeps none, and
+  // each read parses the file.
+  virtual DomainCache* Domains() { return nullptr; }
 };
 
 // The services as set up for this machine, each answer adjustable by a host
@@ -54,6 +63,7 @@ class Services {
 class StandardServices : public Services {
  public:
   StandardServices();
+  ~StandardServices() override;
 
   AbsoluteTime CurrentTime() const override;
   long SecondsFromGMT(AbsoluteTime time) const override;
@@ -67,6 +77,10 @@ class StandardServices : public Services {
                              const std::string& defaultButton) override;
   void ProcessHostEvents(double seconds) override;
   std::string LayoutToLoad(const std::string& name) const override;
+  // Each instance keeps its own, for as long as it serves: services put in
+  // place by a test start with nothing kept.
+  ImageCache* Images() override { return images_.get(); }
+  DomainCache* Domains() override { return domains_.get(); }
 
   // A fixed clock and time zone offset (the time zone then has that offset
   // at every time).
@@ -104,6 +118,8 @@ class StandardServices : public Services {
   AlertHandler alertHandler_;
   EventHandler eventHandler_;
   std::map<std::string, std::string> layoutSubstitutes_;
+  std::unique_ptr<ImageCache> images_;
+  std::unique_ptr<DomainCache> domains_;
 };
 
 // The services in force. Never null: a default StandardServices serves until

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -17,22 +18,28 @@ struct EncodingInfo {
   NSStringEncoding ns;  // 0: only reachable through the CF number
   const char* name;
   const char* iconvName;
+  // Whether bytes 0x00 to 0x7F are the ASCII characters of the same codes
+  // both ways, so that ASCII text needs no converter.
+  bool asciiSame;
 };
 
 // Mac Japanese is stood in by Shift_JIS, and the other East Asian Mac
 // encodings by their common Unix counterparts.
 constexpr EncodingInfo kEncodings[] = {
-    {kCFStringEncodingMacRoman, NSMacOSRomanStringEncoding, "mac-roman", "MACINTOSH"},
-    {kCFStringEncodingMacJapanese, 0, "mac-japanese", "SHIFT_JIS"},
-    {kCFStringEncodingMacChineseTrad, 0, "mac-chinese-trad", "BIG5"},
-    {kCFStringEncodingMacKorean, 0, "mac-korean", "EUC-KR"},
-    {kCFStringEncodingMacChineseSimp, 0, "mac-chinese-simp", "GB2312"},
-    {kCFStringEncodingWindowsLatin1, NSWindowsCP1252StringEncoding, "windows-latin1", "CP1252"},
-    {kCFStringEncodingISOLatin1, NSISOLatin1StringEncoding, "iso-latin1", "ISO-8859-1"},
-    {kCFStringEncodingASCII, NSASCIIStringEncoding, "ascii", "ASCII"},
-    {kCFStringEncodingShiftJIS, NSShiftJISStringEncoding, "shift-jis", "SHIFT_JIS"},
-    {kCFStringEncodingUTF8, NSUTF8StringEncoding, "utf-8", "UTF-8"},
+    {kCFStringEncodingMacRoman, NSMacOSRomanStringEncoding, "mac-roman", "MACINTOSH", true},
+    {kCFStringEncodingMacJapanese, 0, "mac-japanese", "SHIFT_JIS", false},
+    {kCFStringEncodingMacChineseTrad, 0, "mac-chinese-trad", "BIG5", false},
+    {kCFStringEncodingMacKorean, 0, "mac-korean", "EUC-KR", false},
+    {kCFStringEncodingMacChineseSimp, 0, "mac-chinese-simp", "GB2312", false},
+    {kCFStringEncodingWindowsLatin1, NSWindowsCP1252StringEncoding, "windows-latin1", "CP1252",
+     true},
+    {kCFStringEncodingISOLatin1, NSISOLatin1StringEncoding, "iso-latin1", "ISO-8859-1", true},
+    {kCFStringEncodingASCII, NSASCIIStringEncoding, "ascii", "ASCII", true},
+    {kCFStringEncodingShiftJIS, NSShiftJISStringEncoding, "shift-jis", "SHIFT_JIS", false},
+    {kCFStringEncodingUTF8, NSUTF8StringEncoding, "utf-8", "UTF-8", true},
 };
+
+constexpr char kUtf8[] = "UTF-8";
 
 const EncodingInfo* FindEncoding(CFStringEncoding encoding) {
   for (const auto& info : kEncodings) {
@@ -48,9 +55,10 @@ class Converters {
     for (auto& entry : descriptors_)
       iconv_close(entry.second);
   }
-  // A descriptor from `from` to `to`, or none for an unknown encoding.
+  // A descriptor from `from` to `to`, or none for an unknown encoding. The
+  // names are kEncodings' own or kUtf8, which live as long as the program.
   iconv_t Get(const char* to, const char* from) {
-    auto key = std::make_pair(std::string(to), std::string(from));
+    auto key = std::make_pair(to, from);
     auto found = descriptors_.find(key);
     if (found != descriptors_.end()) {
       iconv(found->second, nullptr, nullptr, nullptr, nullptr);
@@ -63,7 +71,15 @@ class Converters {
   }
 
  private:
-  std::map<std::pair<std::string, std::string>, iconv_t> descriptors_;
+  // Orders names by their text.
+  struct NameOrder {
+    bool operator()(const std::pair<const char*, const char*>& a,
+                    const std::pair<const char*, const char*>& b) const {
+      int first = std::strcmp(a.first, b.first);
+      return first != 0 ? first < 0 : std::strcmp(a.second, b.second) < 0;
+    }
+  };
+  std::map<std::pair<const char*, const char*>, iconv_t, NameOrder> descriptors_;
 };
 
 Converters& ThreadConverters() {
@@ -129,13 +145,18 @@ int64_t CFStringGetBytes(std::string_view text, int64_t maxChars, CFStringEncodi
   int64_t chars = 0;
   int64_t used = 0;
   const EncodingInfo* info = FindEncoding(encoding);
-  iconv_t cd = info ? ThreadConverters().Get(info->iconvName, "UTF-8") : kNoConverter;
+  iconv_t cd = info ? ThreadConverters().Get(info->iconvName, kUtf8) : kNoConverter;
   if (cd != kNoConverter) {
     for (char32_t cp : Utf8ToCodePoints(text)) {
       int units = cp >= 0x10000 ? 2 : 1;
       if (chars + units > maxChars) break;
       char encoded[16];
-      int length = EncodeCodePoint(cd, cp, encoded, sizeof encoded);
+      int length = 1;
+      if (cp < 0x80 && info->asciiSame) {
+        encoded[0] = static_cast<char>(cp);
+      } else {
+        length = EncodeCodePoint(cd, cp, encoded, sizeof encoded);
+      }
       if (length < 0) {
         if (lossByte == 0) break;
         encoded[0] = static_cast<char>(lossByte);
@@ -172,8 +193,12 @@ std::optional<std::string> CFStringCreateWithBytes(const uint8_t* bytes, int64_t
   if (!bytes || length < 0) return std::nullopt;
   const EncodingInfo* info = FindEncoding(encoding);
   if (!info) return std::nullopt;
-  iconv_t cd = ThreadConverters().Get("UTF-8", info->iconvName);
+  iconv_t cd = ThreadConverters().Get(kUtf8, info->iconvName);
   if (cd == kNoConverter) return std::nullopt;
+  if (info->asciiSame &&
+      std::all_of(bytes, bytes + length, [](uint8_t byte) { return byte < 0x80; })) {
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+  }
   std::string out(static_cast<size_t>(length) * 4 + 8, '\0');
   char* in = reinterpret_cast<char*>(const_cast<uint8_t*>(bytes));
   size_t inLeft = static_cast<size_t>(length);

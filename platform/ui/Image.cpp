@@ -1,7 +1,10 @@
 #include "platform/ui/Image.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/system/Services.h"
 
@@ -10,10 +13,18 @@ namespace {
 
 bool HasPngSignature(const std::string& path) {
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::ifstream in(path, std::ios::binary);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   unsigned char head[8] = {};
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-  return std::memcmp(head, kSignature, sizeof head) == 0;
+  size_t got = 0;
+  while (got < sizeof head) {
+    ssize_t n = read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  return got == sizeof head && std::memcmp(head, kSignature, sizeof head) == 0;
 }
 
 std::string BaseName(const std::string& path) {
@@ -33,14 +44,18 @@ std::shared_ptr<Image> Image::FromFile(const std::string& path) {
   return std::make_shared<Image>(BaseName(path), path, Size{16, 16});
 }
 
-std::shared_ptr<Image> Image::ForFileType(uint32_t code) {
+std::shared_ptr<Image> Image::ForFileType(uint32_t code, Size size) {
   std::string type;
   for (int shift = 24; shift >= 0; shift -= 8)
     type.push_back(static_cast<char>((code >> shift) & 0xFF));
-  std::string path = CurrentServices().IconDirectory() + "/" + type + ".png";
-  // The workspace answers a generic icon for a type it has no picture of.
-  if (!HasPngSignature(path)) path.clear();
-  return std::make_shared<Image>(type, path, Size{32, 32});
+  Services& services = CurrentServices();
+  std::string path = services.IconDirectory() + "/" + type + ".png";
+  auto load = [&]() {
+    // The workspace answers a generic icon for a type it has no picture of.
+    return std::make_shared<Image>(type, HasPngSignature(path) ? path : std::string(), size);
+  };
+  ImageCache* cache = services.Images();
+  return cache ? cache->Get(path, size, load) : load();
 }
 
 }  // namespace platform

@@ -1,8 +1,13 @@
 // An image as the panel sees it: where it came from and the size it is drawn at.
+// Images never change once made, so that one can be shared by every control
+// that shows it.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "platform/ui/Geometry.h"
 
@@ -12,15 +17,16 @@ class Image {
  public:
   // Loads a PNG file; null when the file is missing or is not a PNG.
   static std::shared_ptr<Image> FromFile(const std::string& path);
-  // The workspace's icon for a four-character file type code ('lock', 'ulck').
-  static std::shared_ptr<Image> ForFileType(uint32_t fourCharCode);
+  // The workspace's icon for a four-character file type code ('lock',
+  // 'ulck'), drawn at `size`. The workspace's icons do not change while the
+  // process runs: each type and size is loaded once and shared.
+  static std::shared_ptr<Image> ForFileType(uint32_t fourCharCode, Size size = Size{32, 32});
 
   Image(std::string name, std::string path, Size size);
 
   const std::string& GetName() const { return name_; }
   const std::string& GetPath() const { return path_; }
   Size GetSize() const { return size_; }
-  void SetSize(Size size) { size_ = size; }
 
  private:
   std::string name_;
@@ -29,6 +35,24 @@ class Image {
 };
 
 using ImageRef = std::shared_ptr<Image>;
+
+// Images already loaded, by file and size.
+class ImageCache {
+ public:
+  // The image kept for `path` at `size`; `load` makes it the first time.
+  template <typename Load>
+  ImageRef Get(const std::string& path, Size size, Load load) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ImageRef& image = images_[Key{path, size.width, size.height}];
+    if (!image) image = load();
+    return image;
+  }
+
+ private:
+  using Key = std::tuple<std::string, double, double>;
+  std::mutex mutex_;
+  std::map<Key, ImageRef> images_;
+};
 
 // 'lock' -> 0x6C6F636B
 constexpr uint32_t FourCharCode(const char (&code)[5]) {

@@ -23,12 +23,23 @@ constexpr std::array<uint8_t, kAesKeySize> ParseKey(const char* hex) {
 constexpr std::array<uint8_t, kAesKeySize> kFixedKey = ParseKey(ORVANE_FIXED_KEY_HEX);
 static_assert(sizeof(ORVANE_FIXED_KEY_HEX) == 33, "the fixed key is 32 hexadecimal digits");
 
+// AES-128 in electronic code book mode from the default provider. OpenSSL
+// looks a cipher named by EVP_aes_128_ecb() up again at every use; one
+// fetched explicitly is looked up once, and never changes once fetched.
+const EVP_CIPHER* Aes128Ecb() {
+  static const EVP_CIPHER* const kCipher = [] {
+    const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    return fetched ? fetched : EVP_aes_128_ecb();
+  }();
+  return kCipher;
+}
+
 // One AES-128 electronic code book pass over whole blocks, fed in pieces.
 class BlockCipher {
  public:
   BlockCipher(bool encrypt, const uint8_t* key) : context_(EVP_CIPHER_CTX_new()) {
     ok_ = context_ &&
-          EVP_CipherInit_ex(context_, EVP_aes_128_ecb(), nullptr, key, nullptr, encrypt) == 1 &&
+          EVP_CipherInit_ex(context_, Aes128Ecb(), nullptr, key, nullptr, encrypt) == 1 &&
           EVP_CIPHER_CTX_set_padding(context_, 0) == 1;
   }
   ~BlockCipher() { EVP_CIPHER_CTX_free(context_); }

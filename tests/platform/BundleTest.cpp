@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/ui/TextField.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -69,6 +70,59 @@ TEST_F(BundleFixture, ExplainsALayoutItCannotLoad) {
   } owner;
   EXPECT_FALSE(bundle->loadNibNamed("JobControl9", &owner, &error));
   EXPECT_NE(error.find("no layout named JobControl9"), std::string::npos) << error;
+}
+
+// A bundle's resources stay as installed while it is loaded: each is read
+// once, and one that was missing is looked for again.
+TEST_F(BundleFixture, ReadsEachResourceOnce) {
+  std::filesystem::copy_file(std::string(ORVANE_TEST_SOURCE_DIR) + "/platform/icons/lock.png",
+                             dir.File("Resources/picture.png"));
+  auto bundle = platform::Bundle::BundleWithPath(dir.Path());
+  EXPECT_EQ(bundle->contentsOfResource("doc", "xml"), "<x/>");
+  platform::ImageRef picture = bundle->imageForResource("picture", "png");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->GetPath(), dir.File("Resources/picture.png"));
+  EXPECT_FALSE(bundle->contentsOfResource("later", "xml"));
+  EXPECT_FALSE(bundle->imageForResource("doc", "xml")) << "not a PNG";
+
+  std::filesystem::remove(dir.File("Resources/doc.xml"));
+  std::filesystem::remove(dir.File("Resources/picture.png"));
+  std::ofstream(dir.File("Resources/later.xml")) << "<later/>";
+  EXPECT_EQ(bundle->contentsOfResource("doc", "xml"), "<x/>");
+  EXPECT_EQ(bundle->imageForResource("picture", "png"), picture);
+  EXPECT_EQ(bundle->contentsOfResource("later", "xml"), "<later/>");
+  EXPECT_FALSE(bundle->contentsOfResource("../secret", "xml"));
+}
+
+// A bundle reads each layout once; every load still makes a view of its own.
+TEST_F(BundleFixture, LoadsAFreshViewOfALayoutEachTime) {
+  std::ofstream(dir.File("Resources/Panel.layout"))
+      << "<layout><field outlet=\"code\" tag=\"1\" text=\"12\"/></layout>";
+  struct Owner : platform::NibOwner {
+    bool ConnectOutlet(const std::string&, platform::Control* control) override {
+      field = dynamic_cast<platform::TextField*>(control);
+      return true;
+    }
+    bool ConnectView(const std::string&, platform::ViewRef loaded) override {
+      view = std::move(loaded);
+      return true;
+    }
+    platform::Control::Action ResolveAction(const std::string&) override { return {}; }
+    platform::TextField* field = nullptr;
+    platform::ViewRef view;
+  };
+  auto bundle = platform::Bundle::BundleWithPath(dir.Path());
+  Owner first, second;
+  std::string error;
+  ASSERT_TRUE(bundle->loadNibNamed("Panel", &first, &error)) << error;
+  ASSERT_TRUE(first.field);
+  first.field->SetStringValue("typed");
+  ASSERT_TRUE(bundle->loadNibNamed("Panel", &second, &error)) << error;
+  ASSERT_TRUE(second.field);
+  EXPECT_NE(second.view, first.view);
+  EXPECT_NE(second.field, first.field);
+  EXPECT_EQ(second.field->GetStringValue(), "12");
+  EXPECT_EQ(first.field->GetStringValue(), "typed");
 }
 
 TEST_F(BundleFixture, LoadsTheLayoutTheHostShowsInPlaceOfTheOneAskedFor) {

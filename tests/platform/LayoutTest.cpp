@@ -114,6 +114,103 @@ TEST(Layout, RefusesWhatItCannotConnect) {
     std::string error;
     EXPECT_FALSE(platform::LoadLayout(c.xml, &owner, &error)) << c.xml;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.xml << " gave: " << error;
+    // A layout read once refuses every owner the same way.
+    std::string readError;
+    platform::CompiledLayoutRef layout = platform::CompileLayout(c.xml, &readError);
+    if (!layout) {
+      EXPECT_EQ(readError, error) << c.xml;
+      continue;
+    }
+    for (int build = 0; build < 2; ++build) {
+      RecordingOwner another;
+      std::string again;
+      EXPECT_FALSE(platform::BuildLayout(*layout, &another, &again)) << c.xml;
+      EXPECT_EQ(again, error) << c.xml;
+    }
+  }
+}
+
+// Every view built from one read layout has controls of its own, set as the
+// layout says whatever was done to the views before it.
+TEST(Layout, BuildsIndependentViewsFromOneReading) {
+  std::string error;
+  platform::CompiledLayoutRef layout = platform::CompileLayout(kLayout, &error);
+  ASSERT_TRUE(layout) << error;
+  RecordingOwner first;
+  ASSERT_TRUE(platform::BuildLayout(*layout, &first, &error)) << error;
+  auto* check = dynamic_cast<platform::Button*>(first.outlets.at("check"));
+  auto* code = dynamic_cast<platform::TextField*>(first.outlets.at("code"));
+  auto* group = dynamic_cast<platform::Matrix*>(first.outlets.at("group"));
+  auto* menu = dynamic_cast<platform::PopUpButton*>(first.outlets.at("menu"));
+  ASSERT_TRUE(check && code && group && menu);
+  check->SetState(0);
+  check->SetTitle("Changed");
+  code->SetStringValue("99");
+  group->SelectCellAtRow(0);
+  menu->SelectItemAtIndex(0);
+  first.outlets.at("padlock")->SetEnabled(true);
+
+  RecordingOwner second;
+  platform::ViewRef view = platform::BuildLayout(*layout, &second, &error);
+  ASSERT_TRUE(view) << error;
+  EXPECT_NE(view, first.view);
+  ASSERT_EQ(second.outlets.size(), first.outlets.size());
+  for (const auto& [outlet, control] : second.outlets) {
+    EXPECT_NE(control, first.outlets.at(outlet)) << outlet;
+    EXPECT_EQ(control->GetWindow(), &view->GetWindow()) << outlet;
+  }
+  auto* secondCheck = dynamic_cast<platform::Button*>(second.outlets.at("check"));
+  auto* secondCode = dynamic_cast<platform::TextField*>(second.outlets.at("code"));
+  auto* secondGroup = dynamic_cast<platform::Matrix*>(second.outlets.at("group"));
+  auto* secondMenu = dynamic_cast<platform::PopUpButton*>(second.outlets.at("menu"));
+  ASSERT_TRUE(secondCheck && secondCode && secondGroup && secondMenu);
+  EXPECT_EQ(secondCheck->GetState(), 1);
+  EXPECT_EQ(secondCheck->GetTitle(), "Keep");
+  EXPECT_EQ(secondCode->GetStringValue(), "12");
+  EXPECT_EQ(secondGroup->GetSelectedRow(), 2);
+  EXPECT_EQ(secondGroup->GetCellAtRow(2), second.outlets.at("c"));
+  EXPECT_EQ(secondMenu->GetTitleOfSelectedItem(), "Two");
+  EXPECT_FALSE(second.outlets.at("padlock")->IsEnabled());
+  secondCheck->SendAction();
+  EXPECT_TRUE(first.performed.empty());
+  EXPECT_EQ(second.performed, std::vector<std::string>{"checked:"});
+}
+
+// Frames are four numbers as a C++ stream reads them; anything else leaves
+// the control without a frame.
+TEST(Layout, ReadsFramesAsFourNumbers) {
+  struct Case {
+    const char* frame;
+    platform::Rect expected;
+  } cases[] = {
+      {"10 20 100 18", {10, 20, 100, 18}},
+      {" \t1\n2.5 -3 +4 ", {1, 2.5, -3, 4}},
+      {".5 5. 1e2 2E-1", {0.5, 5, 100, 0.2}},
+      {"1 2 3 4 and more", {1, 2, 3, 4}},
+      {"1 2 3 4px", {1, 2, 3, 4}},
+      {"1.5.5 2 3", {1.5, 0.5, 2, 3}},
+      {"1 2 3", {}},
+      {"1,2,3,4", {}},
+      {"1e 2 3 4", {}},
+      {"1 2 3 4e+", {}},
+      {"inf 1 2 3", {}},
+      {"1 nan 2 3", {}},
+      {"+-1 2 3 4", {}},
+      {"1e400 0 0 0", {}},
+      {"1e-400 1 2 3", {0, 1, 2, 3}},
+      {"0x10 1 2 3", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    RecordingOwner owner;
+    std::string error;
+    std::string xml = std::string("<layout><box outlet='b' frame='") + c.frame + "'/></layout>";
+    ASSERT_TRUE(platform::LoadLayout(xml, &owner, &error)) << error;
+    platform::Rect frame = owner.outlets.at("b")->GetFrame();
+    EXPECT_EQ(frame.x, c.expected.x) << c.frame;
+    EXPECT_EQ(frame.y, c.expected.y) << c.frame;
+    EXPECT_EQ(frame.width, c.expected.width) << c.frame;
+    EXPECT_EQ(frame.height, c.expected.height) << c.frame;
   }
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/prefs/PropertyList.h"
 
@@ -104,6 +107,79 @@ TEST(PropertyList, ADictionaryKeyHoldingANulReadsUpToIt) {
   const std::string* text = parsed->AsDictionary()->at("k").AsString();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(*text, "v");
+}
+
+// The XML form is written without libplist's tree, and has to stay the
+// bytes libplist writes: other readers of the domain get the same file.
+TEST(PropertyList, WritesTheXmlFormAsLibplistDoes) {
+  const double kInfinity = std::numeric_limits<double>::infinity();
+  std::vector<PlistValue> values = {
+      PlistDictionary{},
+      PlistArray{},
+      "",
+      PlistDictionary{{"", ""}, {"empty", PlistArray{}}, {"none", PlistDictionary{}}},
+      PlistDictionary{{"<&>", "a<b>&c\"d'e\t\r\n\x01\x7f\xC3\xA9\xFF"}},
+      PlistArray{int64_t{0}, int64_t{-1}, std::numeric_limits<int64_t>::min(),
+                 std::numeric_limits<int64_t>::max(), true, false},
+      PlistArray{0.0, -0.0, 0.1, -2.5, 1e21, 1e-7, 123456789.0, 1.0 / 3, kInfinity, -kInfinity,
+                 std::numeric_limits<double>::quiet_NaN(),
+                 std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()},
+      PlistDictionary{{"a", PlistArray{PlistDictionary{{"b", PlistArray{PlistArray{"deep"}}}}}}},
+      // A NUL ends a text in libplist's form, and keys cut that way merge.
+      PlistDictionary{{std::string("k\0a", 3), "first"}, {std::string("k\0b", 3), "second"}},
+      PlistArray{std::string("cut\0off", 7)},
+  };
+  // And values made from a fixed seed: any bytes, any reals, any nesting.
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  auto next = [&state]() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::function<PlistValue(int)> make = [&](int depth) -> PlistValue {
+    switch (next() % (depth < 4 ? 7 : 5)) {
+      case 0: {
+        std::string text(next() % 12, ' ');
+        for (char& c : text)
+          c = static_cast<char>(1 + next() % 255);
+        return text;
+      }
+      case 1:
+        return static_cast<int64_t>(next());
+      case 2: {
+        uint64_t bits = next();
+        double real;
+        std::memcpy(&real, &bits, sizeof real);
+        return real;
+      }
+      case 3:
+        return (next() & 1) != 0;
+      case 4:
+        return static_cast<double>(static_cast<int64_t>(next() % 2000) - 1000) / 8;
+      case 5: {
+        PlistArray array;
+        for (uint64_t n = next() % 4; n > 0; --n)
+          array.push_back(make(depth + 1));
+        return array;
+      }
+      default: {
+        PlistDictionary dictionary;
+        for (uint64_t n = next() % 4; n > 0; --n)
+          dictionary["key" + std::to_string(next() % 100) + "<&>"] = make(depth + 1);
+        return dictionary;
+      }
+    }
+  };
+  for (int i = 0; i < 300; ++i)
+    values.push_back(make(0));
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::string libplist = platform::SerializePropertyListWithLibplist(values[i]);
+    EXPECT_EQ(SerializePropertyList(values[i]), libplist) << "value " << i;
+    if (const PlistDictionary* dictionary = values[i].AsDictionary()) {
+      EXPECT_EQ(SerializePropertyList(*dictionary), libplist) << "value " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/text/TextEncoding.h"
 #include "tests/support/TestCases.h"
@@ -166,6 +168,59 @@ TEST(Encodings, SystemNumbersTranslateBothWays) {
             NSWindowsCP1252StringEncoding);
   EXPECT_EQ(CFStringConvertNSStringEncodingToEncoding(NSShiftJISStringEncoding),
             kCFStringEncodingShiftJIS);
+}
+
+// ASCII text in the encodings that keep ASCII as it is converts as iconv
+// converts it, byte by byte and within other text.
+TEST(Encodings, AsciiConvertsAsIconvConvertsIt) {
+  const struct {
+    CFStringEncoding encoding;
+    const char* iconvName;
+  } kEncodings[] = {
+      {kCFStringEncodingMacRoman, "MACINTOSH"},   {kCFStringEncodingWindowsLatin1, "CP1252"},
+      {kCFStringEncodingISOLatin1, "ISO-8859-1"}, {kCFStringEncodingASCII, "ASCII"},
+      {kCFStringEncodingUTF8, "UTF-8"},           {kCFStringEncodingShiftJIS, "SHIFT_JIS"},
+  };
+  // iconv's answer for `text` from `from` to `to`; none where it fails.
+  auto convert = [](const std::string& text, const char* to,
+                    const char* from) -> std::optional<std::string> {
+    iconv_t cd = iconv_open(to, from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " to " << to;
+    std::string out(text.size() * 4 + 8, '\0');
+    std::string in = text;
+    char* source = in.data();
+    size_t sourceLeft = in.size();
+    char* target = out.data();
+    size_t targetLeft = out.size();
+    size_t done = iconv(cd, &source, &sourceLeft, &target, &targetLeft);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1) || sourceLeft != 0) return std::nullopt;
+    out.resize(out.size() - targetLeft);
+    return out;
+  };
+  std::vector<std::string> texts;
+  for (int code = 0; code < 0x80; ++code)
+    texts.emplace_back(1, static_cast<char>(code));
+  static const char kMixed[] = "Tab\there, \\yen~ and NUL\0.";
+  texts.emplace_back(kMixed, sizeof kMixed - 1);
+  for (const auto& c : kEncodings) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(testing::Message() << c.iconvName << " "
+                                      << Hex(reinterpret_cast<const uint8_t*>(text.data()),
+                                             static_cast<int64_t>(text.size())));
+      auto bytes = reinterpret_cast<const uint8_t*>(text.data());
+      EXPECT_EQ(CFStringCreateWithBytes(bytes, static_cast<int64_t>(text.size()), c.encoding),
+                convert(text, "UTF-8", c.iconvName));
+      uint8_t encoded[64] = {};
+      int64_t used = 0;
+      int64_t chars = CFStringGetBytes(text, 64, c.encoding, 0, encoded, sizeof encoded, &used);
+      std::optional<std::string> expected = convert(text, c.iconvName, "UTF-8");
+      ASSERT_TRUE(expected);
+      EXPECT_EQ(chars, static_cast<int64_t>(text.size()));
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded), static_cast<size_t>(used)),
+                *expected);
+    }
+  }
 }
 
 }  // namespace

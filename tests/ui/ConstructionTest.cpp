@@ -1,5 +1,7 @@
 // Building the controls once: translated texts, input filters, padlocks, the
 // device address, the hidden progress indicator, and no rule applied yet.
+#include <set>
+
 #include "tests/ui/PanelTesting.h"
 #include "ui/InputFilters.h"
 
@@ -73,6 +75,7 @@ TEST_P(Construction, TranslatesEveryCaption) {
 TEST_P(Construction, GivesEveryLockItsPadlocks) {
   Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), GetParam());
   int locks = 0;
+  std::set<const platform::Image*> images;
   for (const auto& control : panel->panelViewRef->GetControls()) {
     if (control->GetKind() != platform::ControlKind::kLockButton) continue;
     ++locks;
@@ -82,8 +85,12 @@ TEST_P(Construction, GivesEveryLockItsPadlocks) {
     EXPECT_EQ(lock->GetAlternateImage()->GetName(), "lock") << lock->GetOutlet();
     EXPECT_EQ(lock->GetImage()->GetSize().width, 18);
     EXPECT_EQ(lock->GetAlternateImage()->GetSize().height, 18);
+    images.insert(lock->GetImage().get());
+    images.insert(lock->GetAlternateImage().get());
   }
   EXPECT_GE(locks, 7);
+  // One open and one closed padlock, shared by every lock.
+  EXPECT_EQ(images.size(), 2u);
 }
 
 TEST_P(Construction, AppliesNoRule) {

@@ -126,6 +126,28 @@ std::optional<PlistDictionary> DomainCache::Read(const std::string& path) {
   return entry.domain;
 }
 
+bool DomainCache::Holds(const std::string& path, const std::string& bytes, mode_t mode) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // A link is never taken for the file: a write would replace it.
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      (info.st_mode & 07777) != mode || static_cast<size_t>(info.st_size) != bytes.size()) {
+    return false;
+  }
+  auto found = entries_.find(path);
+  if (found != entries_.end() && found->second.settled &&
+      found->second.identity == FileIdentity::Of(info)) {
+    return found->second.bytes == bytes;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened {};
+  bool same = fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev &&
+              opened.st_ino == info.st_ino && ReadToEnd(fd, &scratch_) && scratch_ == bytes;
+  close(fd);
+  return same;
+}
+
 void DomainCache::Wrote(const std::string& path, std::string bytes, PlistDictionary domain) {
   std::lock_guard<std::mutex> lock(mutex_);
   // Another writer may have replaced the file since: the next read finds

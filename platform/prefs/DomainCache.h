@@ -45,6 +45,11 @@ class DomainCache {
   // `domain`: the next read that finds those bytes in the file takes the
   // domain without parsing them.
   void Wrote(const std::string& path, std::string bytes, PlistDictionary domain);
+  // Whether `path` is already what writing `bytes` with `mode` would leave
+  // there: a regular file of this user's, of that mode, holding exactly
+  // those bytes. Such a write would change nothing, and a durable write
+  // waits for the disk.
+  bool Holds(const std::string& path, const std::string& bytes, mode_t mode);
 
  private:
   struct Entry {

@@ -12,6 +12,8 @@ namespace platform {
 namespace {
 
 constexpr char kDomainSuffix[] = ".plist";
+// Domains hold what the user keeps private.
+constexpr mode_t kDomainFileMode = 0600;
 // A write makes "." + file name + ".XXXXXX" beside the file, and that name
 // too has to fit in a directory entry (NAME_MAX).
 constexpr size_t kMaxDomainFileName = 255 - 8;
@@ -103,7 +105,10 @@ bool UserDefaults::synchronize() {
       continue;
     }
     std::string bytes = SerializePropertyList(domain);
-    if (!WriteFileAtomically(*path, bytes, 0600, nullptr)) {
+    // A domain saved unchanged, as most are, leaves its file as it is: a
+    // durable write would wait for the disk for nothing.
+    if (cache && cache->Holds(*path, bytes, kDomainFileMode)) continue;
+    if (!WriteFileAtomically(*path, bytes, kDomainFileMode, nullptr)) {
       written = false;
     } else if (cache) {
       cache->Wrote(*path, std::move(bytes), std::move(domain));

@@ -2,10 +2,12 @@
 // whoever wrote it and however.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -194,6 +196,49 @@ TEST_F(DomainCacheTest, AWrittenDomainReadsAsItsFileDoes) {
       ASSERT_TRUE(cached);
       EXPECT_TRUE(SameBits(*cached, *fromFile->AsDictionary()));
     }
+  }
+}
+
+// Saving a domain the file already holds leaves the file alone; a file that
+// differs in any way a write would change is written.
+TEST_F(DomainCacheTest, ADomainTheFileHoldsIsNotWrittenAgain) {
+  auto inode = [&] {
+    struct stat info {};
+    EXPECT_EQ(lstat(Path().c_str(), &info), 0);
+    return info.st_ino;
+  };
+  Write({{"k", "same"}});
+  ino_t first = inode();
+  Write({{"k", "same"}});
+  EXPECT_EQ(inode(), first);
+  Write({{"k", "changed"}});
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(ReadValue(), "changed");
+
+  const struct {
+    const char* what;
+    std::function<void()> disturb;
+  } kDisturbances[] = {
+      {"another writer's bytes", [&] { ReplaceByRename(Form("theirs")); }},
+      {"the same bytes, open to others", [&] { ASSERT_EQ(chmod(Path().c_str(), 0644), 0); }},
+      {"a link to the same bytes",
+       [&] {
+         std::string target = services_.PrefsDir() + "/elsewhere.plist";
+         WriteInPlace(target, Form("same"));
+         ASSERT_EQ(unlink(Path().c_str()), 0);
+         ASSERT_EQ(symlink(target.c_str(), Path().c_str()), 0);
+       }},
+  };
+  for (const auto& disturbance : kDisturbances) {
+    SCOPED_TRACE(disturbance.what);
+    Write({{"k", "same"}});
+    disturbance.disturb();
+    Write({{"k", "same"}});
+    struct stat info {};
+    ASSERT_EQ(lstat(Path().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadValue(), "same");
   }
 }
 

@@ -105,7 +105,8 @@ PanelWidget::PanelWidget(platform::ViewRef view, QWidget* parent)
   if (!view_) return;
   QRect frame = ToQt(view_->GetFrame());
   setFixedSize(frame.size());
-  for (platform::Control* control : view_->GetControls()) Build(control);
+  for (platform::Control* control : view_->GetControls())
+    Build(control);
   windowObserver_ = view_->GetWindow().AddObserver([this](const platform::Window&) {
     Applying applying(&applying_);
     ShowFocus();

@@ -18,7 +18,6 @@ namespace uitest {
 using Panel = std::shared_ptr<OrvanePrintPdeKv900JC>;
 using Names = std::vector<std::string>;
 
-
 inline platform::Control* Find(const Panel& panel, const std::string& outlet) {
   if (!panel->panelViewRef) return nullptr;
   for (platform::Control* control : panel->panelViewRef->GetControls()) {

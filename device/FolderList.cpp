@@ -348,19 +348,25 @@ bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
   if (!contents) return false;
   std::optional<FolderEntries> entries = ReadFolderEntries(&*contents);
   if (!entries) return false;
-  folderList = FolderList();
+  // A list of a like size keeps the storage of the one before: a re-fetch
+  // then needs no fresh memory for its records.
+  size_t count = entries->answered ? entries->names.size() : 0;
+  if (folderList && count > 0 && folderList->capacity() <= 2 * count) {
+    folderList->clear();
+  } else {
+    folderList = FolderList();
+  }
   if (!entries->answered) return false;
 
   // The document is gone by now: a long list's records are made in the
   // memory its nodes took, not beside them.
-  folderList->reserve(entries->names.size());
+  folderList->reserve(count);
   auto flags = entries->flags.begin();
   for (const char* name : entries->names) {
-    FolderRecord record;
+    FolderRecord& record = folderList->emplace_back();
     record.name.emplace(name);
     record.password = *flags & FolderEntries::kPassword;
     record.dir = *flags & FolderEntries::kDir;
-    folderList->push_back(std::move(record));
     ++flags;
   }
   return true;

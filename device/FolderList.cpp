@@ -6,14 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <memory>
-#include <new>
 
 #include "device/SOAPClient.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/system/Services.h"
 #include "platform/text/ASCII.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
@@ -72,52 +70,19 @@ bool IsPort(std::string_view text) {
   return value >= 1 && value <= 65535;
 }
 
-// The bytes of a response file, not initialised before they are read: a
-// long answer is megabytes that the read overwrites anyway.
-struct ResponseBytes {
-  std::unique_ptr<char[]> data;
-  size_t size = 0;
-};
-
 // The response file's bytes: a regular file, not a link, and no longer than
 // the client ever writes. None otherwise.
-std::optional<ResponseBytes> ReadResponseFile(const std::string& path) {
+std::optional<std::string> ReadResponseFile(const std::string& path) {
   constexpr size_t kLimit = OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength;
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
-  std::optional<ResponseBytes> contents;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      static_cast<unsigned long long>(info.st_size) <= kLimit) {
-    // One byte more than the file's size, so that a file grown since
-    // fstat is seen growing.
-    size_t capacity = static_cast<size_t>(info.st_size) + 1;
-    contents.emplace();
-    contents->data.reset(new (std::nothrow) char[capacity]);
-    while (contents->data) {
-      if (contents->size == capacity) {
-        if (capacity > kLimit) {
-          contents.reset();
-          break;
-        }
-        size_t larger = std::min(capacity * 2, kLimit + 1);
-        std::unique_ptr<char[]> grown(new (std::nothrow) char[larger]);
-        if (grown) std::memcpy(grown.get(), contents->data.get(), contents->size);
-        contents->data = std::move(grown);
-        capacity = larger;
-        continue;
-      }
-      ssize_t n = read(fd, contents->data.get() + contents->size, capacity - contents->size);
-      if (n < 0) {
-        contents.reset();
-        break;
-      }
-      if (n == 0) break;
-      contents->size += static_cast<size_t>(n);
-    }
-    if (contents && !contents->data) contents.reset();
-  }
+  std::string contents;
+  bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<unsigned long long>(info.st_size) <= kLimit &&
+              platform::ReadToEnd(fd, &contents, kLimit);
   close(fd);
+  if (!read) return std::nullopt;
   return contents;
 }
 
@@ -126,9 +91,9 @@ std::optional<ResponseBytes> ReadResponseFile(const std::string& path) {
 // entities it declares are never expanded, so a hostile answer cannot blow
 // up. An element's first text is kept in the element itself rather than in
 // a node of its own, which spares most nodes of a long folder list.
-bool LoadAnswer(ResponseBytes* contents, pugi::xml_document* document) {
+bool LoadAnswer(std::string* contents, pugi::xml_document* document) {
   pugi::xml_parse_result result = document->load_buffer_inplace(
-      contents->data.get(), contents->size, pugi::parse_default | pugi::parse_embed_pcdata);
+      contents->data(), contents->size(), pugi::parse_default | pugi::parse_embed_pcdata);
   return result && document->document_element();
 }
 
@@ -229,22 +194,22 @@ struct FolderEntries {
 };
 
 // The text of a folder's name element, kept where it outlives the document.
-const char* KeepName(pugi::xml_node element, const ResponseBytes& contents,
+const char* KeepName(pugi::xml_node element, const std::string& contents,
                      std::deque<std::string>* joinedNames) {
   if (!element.first_child()) {
     // The parse leaves a plain name where it was, ended in place, unless
     // the answer had to be converted from another encoding first.
     const char* value = element.value();
     auto address = reinterpret_cast<uintptr_t>(value);
-    auto begin = reinterpret_cast<uintptr_t>(contents.data.get());
-    if (address >= begin && address < begin + contents.size) return value;
+    auto begin = reinterpret_cast<uintptr_t>(contents.data());
+    if (address >= begin && address < begin + contents.size()) return value;
   }
   return joinedNames->emplace_back(ElementText(element)).c_str();
 }
 
 // Parses the response bytes and reads the answer's folders out of them.
 // None when the bytes are not an XML document.
-std::optional<FolderEntries> ReadFolderEntries(ResponseBytes* contents) {
+std::optional<FolderEntries> ReadFolderEntries(std::string* contents) {
   pugi::xml_document document;
   if (!LoadAnswer(contents, &document)) return std::nullopt;
   FolderEntries entries;
@@ -344,7 +309,7 @@ void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {
 }
 
 bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
-  std::optional<ResponseBytes> contents = ReadResponseFile(responseFilePath);
+  std::optional<std::string> contents = ReadResponseFile(responseFilePath);
   if (!contents) return false;
   std::optional<FolderEntries> entries = ReadFolderEntries(&*contents);
   if (!entries) return false;

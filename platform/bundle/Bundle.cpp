@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "platform/bundle/Layout.h"
 #include "platform/system/Services.h"
@@ -35,16 +37,21 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return contents;
 }
 
-bool ReadToEnd(int fd, std::string* contents) {
+bool ReadToEnd(int fd, std::string* contents, size_t limit) {
   // Files that say their size are read in one go; others grow as they come.
   struct stat info {};
   size_t chunk = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0
                      ? static_cast<size_t>(info.st_size) + 1
                      : 4096;
+  // One byte past the limit is room enough to see a file go past it.
+  size_t room = limit < std::numeric_limits<size_t>::max() ? limit + 1 : limit;
   size_t used = 0;
   while (true) {
-    if (contents->size() < used + chunk) contents->resize(used + chunk);
-    ssize_t n = read(fd, contents->data() + used, contents->size() - used);
+    if (used > limit) return false;
+    size_t end = std::min(used + chunk, room);
+    if (contents->size() < end) contents->resize(end);
+    end = std::min(contents->size(), room);
+    ssize_t n = read(fd, contents->data() + used, end - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;

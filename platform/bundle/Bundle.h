@@ -2,6 +2,7 @@
 // Resources folder (layouts, strings table, images, documents).
 #pragma once
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,7 +90,7 @@ bool ParseStringsTable(const std::string& text, std::map<std::string, std::strin
 // Reads a whole file; none when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 // Reads what is left of an open file into `contents`, whose storage it
-// reuses; false when a read fails.
-bool ReadToEnd(int fd, std::string* contents);
+// reuses; false when a read fails or the file holds more than `limit` bytes.
+bool ReadToEnd(int fd, std::string* contents, size_t limit = std::numeric_limits<size_t>::max());
 
 }  // namespace platform

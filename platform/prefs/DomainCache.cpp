@@ -36,7 +36,8 @@ std::optional<PlistDictionary> DomainOf(const std::string& bytes) {
 // An open descriptor, closed when it goes.
 class OpenFile {
  public:
-  explicit OpenFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  explicit OpenFile(const std::string& path, int flags = 0)
+      : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC | flags)) {}
   ~OpenFile() {
     if (fd_ >= 0) close(fd_);
   }
@@ -139,13 +140,10 @@ bool DomainCache::Holds(const std::string& path, const std::string& bytes, mode_
       found->second.identity == FileIdentity::Of(info)) {
     return found->second.bytes == bytes;
   }
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat opened {};
-  bool same = fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev &&
-              opened.st_ino == info.st_ino && ReadToEnd(fd, &scratch_) && scratch_ == bytes;
-  close(fd);
-  return same;
+  OpenFile file(path, O_NOFOLLOW | O_NONBLOCK);
+  std::optional<FileIdentity> opened = file.Identity();
+  return opened && opened->device == info.st_dev && opened->inode == info.st_ino &&
+         ReadToEnd(file.Get(), &scratch_) && scratch_ == bytes;
 }
 
 void DomainCache::Wrote(const std::string& path, std::string bytes, PlistDictionary domain) {

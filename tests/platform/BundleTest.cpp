@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,38 @@ TEST(StringsTable, ReadsEntriesCommentsAndEscapes) {
       << error;
   EXPECT_EQ(table.at("Plain"), "Text");
   EXPECT_EQ(table.at("Quote \"q\""), "Line\nbreak\t\\");
+}
+
+// A read stops at the limit whether or not the file says its size: a pipe
+// says none, and a file may grow after it was looked at.
+TEST(ReadToEnd, ReadsUpToTheLimitAndNoFurther) {
+  const std::string bytes(10000, 'x');
+  for (bool pipe : {false, true}) {
+    for (size_t limit : {bytes.size(), bytes.size() - 1}) {
+      SCOPED_TRACE(std::string(pipe ? "pipe" : "file") + ", limit " + std::to_string(limit));
+      int fd = -1;
+      testsupport::TempDir dir;
+      if (pipe) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        close(ends[1]);
+        fd = ends[0];
+      } else {
+        std::string path = dir.File("bytes");
+        std::ofstream(path, std::ios::binary) << bytes;
+        fd = open(path.c_str(), O_RDONLY);
+      }
+      ASSERT_GE(fd, 0);
+      std::string contents = "storage of an earlier read";
+      bool read = platform::ReadToEnd(fd, &contents, limit);
+      close(fd);
+      EXPECT_EQ(read, limit >= bytes.size());
+      if (read) {
+        EXPECT_EQ(contents, bytes);
+      }
+    }
+  }
 }
 
 TEST(StringsTable, ReportsTheLineOfAMalformedEntry) {

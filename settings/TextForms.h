@@ -32,3 +32,7 @@ const uint8_t* JobKeyOf(const std::string& keyText);
 std::string DecryptHexText(const std::string& hex, size_t digits, const uint8_t* key);
 // The text that a Base64 cipher decrypts to under `key`.
 std::string DecryptBase64Text(const std::string& base64, const uint8_t* key);
+
+// Overwrites the bytes of a text that held a credential with zero bytes,
+// keeping its length, where the compiler cannot leave the writes out.
+void ClearSecret(std::string& text);

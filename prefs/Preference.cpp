@@ -1,6 +1,8 @@
 // The per-printer preference domain: the values the user locked, the lock
 // mask and the last fetched folder list, kept for the next Print dialog of
 // the same queue.
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -112,26 +114,34 @@ std::string FixedKeyBase64(const char (&plain)[kTextBufferSize]) {
 
 // A field's text in the form the store keeps it.
 std::string StoredText(StoredForm form, const std::string& text) {
-  char plain[kTextBufferSize];
+  if (form == StoredForm::kPlain) return text;
+  char plain[kTextBufferSize] = {};
+  std::string stored;
   switch (form) {
     case StoredForm::kPlain:
-      return text;
+      break;
     case StoredForm::kPassCodeHex:
       TakeSystemBytes(text, 16, plain);
-      return FixedKeyHex(plain, 16);
+      stored = FixedKeyHex(plain, 16);
+      break;
     case StoredForm::kPasswordHex:
       TakeSystemBytes(text, 32, plain);
-      return FixedKeyHex(plain, 32);
+      stored = FixedKeyHex(plain, 32);
+      break;
     case StoredForm::kLoginNameBase64:
       TakeSystemBytes(text, 255, plain);
-      return FixedKeyBase64(plain);
+      stored = FixedKeyBase64(plain);
+      break;
     case StoredForm::kWholeAsciiHex:
       // A text that is not ASCII throughout, or too long, leaves the buffer
       // empty and is kept as "".
       platform::CFStringGetCString(text, plain, sizeof plain, platform::kCFStringEncodingASCII);
-      return FixedKeyHex(plain, 16);
+      stored = FixedKeyHex(plain, 16);
+      break;
   }
-  return std::string();
+  // The buffer held the credential in clear.
+  OPENSSL_cleanse(plain, sizeof plain);
+  return stored;
 }
 
 // ---- Reading values of any type soundly -------------------------------

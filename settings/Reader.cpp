@@ -66,7 +66,8 @@ std::optional<std::string> BytesToText(const std::string& bytes,
 std::optional<std::string> DecodeFixedKeyHex(const std::string& stored, size_t hexDigits,
                                              platform::NSStringEncoding encoding) {
   if (!IsUpperHex(stored, hexDigits)) return std::nullopt;
-  return BytesToText(DecryptHexText(stored, hexDigits, FixedKey()), encoding);
+  std::string plain = DecryptHexText(stored, hexDigits, FixedKey());
+  return TakeDecryptedText(plain, platform::CFStringConvertNSStringEncodingToEncoding(encoding));
 }
 
 // Text stored as upper-case hex of its bytes; none when the text is not
@@ -242,7 +243,9 @@ void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
     }
     std::string text;
     if (stored && !stored->empty()) {
-      if (auto decoded = BytesToText(DecryptBase64Text(*stored, FixedKey()), systemEncoding)) {
+      std::string plain = DecryptBase64Text(*stored, FixedKey());
+      if (auto decoded = TakeDecryptedText(
+              plain, platform::CFStringConvertNSStringEncodingToEncoding(systemEncoding))) {
         text = *decoded;
       }
     }

@@ -93,3 +93,14 @@ std::string DecryptBase64Text(const std::string& base64, const uint8_t* key) {
 void ClearSecret(std::string& text) {
   OPENSSL_cleanse(text.data(), text.size());
 }
+
+SecretBytes::~SecretBytes() {
+  OPENSSL_cleanse(bytes, sizeof bytes);
+}
+
+std::optional<std::string> TakeDecryptedText(std::string& bytes,
+                                             platform::CFStringEncoding encoding) {
+  auto text = platform::CFStringCreateWithCString(bytes.c_str(), encoding);
+  ClearSecret(bytes);
+  return text;
+}

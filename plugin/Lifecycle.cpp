@@ -43,7 +43,7 @@ int IntegerValue(const std::string& part) {
   return static_cast<int>(value);
 }
 
-std::string TrimColons(std::string text) {
+std::string TrimColons(const std::string& text) {
   size_t begin = text.find_first_not_of(':');
   if (begin == std::string::npos) return std::string();
   size_t end = text.find_last_not_of(':');
@@ -66,7 +66,7 @@ void get_system_version(int* major, int* minor, int* patch) {
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
-  if (parts.size() >= 1 && major) *major = IntegerValue(parts[0]);
+  if (!parts.empty() && major) *major = IntegerValue(parts[0]);
   if (parts.size() >= 2 && minor) *minor = IntegerValue(parts[1]);
   if (parts.size() >= 3 && patch) *patch = IntegerValue(parts[2]);
 }

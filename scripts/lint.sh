@@ -25,4 +25,4 @@ fi
 # The quiet runner prints only the findings, always coloured (the colours
 # are taken out); its status is non-zero on any.
 "$runner" -quiet -clang-tidy-binary "$tidy" -p "$build" -j "${LINT_JOBS:-$(nproc)}" \
-  "${files[@]}" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g'
+  "${files[@]}" 2>/dev/null | sed -u 's/\x1b\[[0-9;]*m//g'

@@ -217,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::CaseName());
 
 TEST(DocumentExamples, EveryDocumentHasExamples) {
+  // The README shows installing, printing to a queue and the simulator.
   EXPECT_GE(MarkdownExamples("README", SourceFile("README.md")).size(), 3u);
   for (const char* page : kManPages) {
     EXPECT_FALSE(ManExamples(page, SourceFile("docs/man/" + std::string(page) + ".1")).empty())
@@ -272,7 +273,7 @@ TEST_P(DocumentExample, RunsAndShowsItsOutput) {
   // The example runs as a process group of its own, which is ended with
   // whatever it left running in the background.
   std::string command = "cd " + ShellQuote(dir.Path()) + " && env -u XDG_CONFIG_HOME" +
-                        " PATH=" + ShellQuote(std::string(ORVANE_TEST_BIN_DIR) + ":/usr/bin:/bin") +
+                        " PATH=" + ShellQuote(std::string(ORVANE_TEST_BIN_DIR)) + ":\"$PATH\"" +
                         " HOME=" + ShellQuote(dir.File("home")) +
                         " XDG_RUNTIME_DIR=" + ShellQuote(dir.File("runtime")) +
                         " CUPS_SERVER=" + ShellQuote(scheduler_->Server()) +

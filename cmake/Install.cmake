@@ -37,6 +37,16 @@ foreach(program IN LISTS ORVANE_INSTALLED_PROGRAMS)
 endforeach()
 install(TARGETS ${ORVANE_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# pde-dialog's desktop entry, so that a file manager's "Open With" prints
+# through it, and the entry's icon.
+set(ORVANE_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/host/pde-dialog/desktop)
+if(TARGET pde-dialog AND EXISTS ${ORVANE_DESKTOP_DIR}/pde-dialog.desktop)
+  install(FILES ${ORVANE_DESKTOP_DIR}/pde-dialog.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${ORVANE_DESKTOP_DIR}/pde-dialog.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
 # ---- The platform library and the plug-in bundle --------------------------
 install(TARGETS orvane-platform LIBRARY DESTINATION ${ORVANE_INSTALL_PRIVATE_DIR})
 set_target_properties(${ORVANE_BUNDLE_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN/${private_from_bundle}")

@@ -47,7 +47,13 @@ std::set<std::string> MeantFiles() {
       "usr/share/doc/" + kPackage + "/copyright",
       "usr/share/doc/" + kPackage + "/changelog.Debian.gz",
   };
-  if (ORVANE_TEST_WITH_DIALOG) files.insert("usr/bin/pde-dialog");
+  if (ORVANE_TEST_WITH_DIALOG) {
+    files.insert("usr/bin/pde-dialog");
+    if (fs::exists(fs::path(ORVANE_TEST_SOURCE_DIR) / "host/pde-dialog/desktop")) {
+      files.insert("usr/share/applications/pde-dialog.desktop");
+      files.insert("usr/share/icons/hicolor/scalable/apps/pde-dialog.svg");
+    }
+  }
   AddTree("resources", kBundleDir + "/Resources", &files);
   AddTree("host/ppd", "usr/share/pde-host", &files);
   AddTree("platform/icons", "usr/share/orvane-platform/icons", &files);

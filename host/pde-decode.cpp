@@ -52,6 +52,7 @@ struct Options {
   std::string path;
   std::vector<uint8_t> key;
   platform::CFStringEncoding systemEncoding = platform::kCFStringEncodingMacRoman;
+  bool help = false;  // --help: the usage is all that is asked for
 };
 
 std::vector<uint8_t> ParseKey(const std::string& hex) {
@@ -77,8 +78,8 @@ Options ParseArguments(int argc, char** argv) {
       return args[++i];
     };
     if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
+      options.help = true;
+      return options;
     } else if (arg == "--key") {
       options.key = ParseKey(value());
     } else if (arg == "--system-encoding") {
@@ -263,7 +264,7 @@ class JobDecoder {
       return nullptr;
     }
     nlohmann::ordered_json locked = nlohmann::ordered_json::array();
-    for (const HoldButton& hold : kHoldButtons) {
+    for (const HoldField& hold : kHoldFields) {
       if (mask & hold.bit) locked.push_back(hold.field);
     }
     return {{"mask", mask}, {"locked", locked}};
@@ -282,6 +283,10 @@ int Run(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "pde-decode: " << e.what() << "\n" << kUsage;
     return kUsageError;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   // The settings file of a host that has not saved yet does not exist; here
   // that is an error, not an empty job.

@@ -2,7 +2,9 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +29,10 @@ std::string DecryptText(const unsigned char* cipher, size_t count, const uint8_t
 }
 
 }  // namespace
+
+int64_t IntegerValue(const std::string& text, int64_t least, int64_t most) {
+  return std::clamp<int64_t>(std::strtoll(text.c_str(), nullptr, 10), least, most);
+}
 
 std::string HexOf(const void* bytes, size_t count) {
   std::vector<char> hex(2 * count + 1);

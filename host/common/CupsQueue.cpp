@@ -121,12 +121,6 @@ std::string CancelJob(http_t* http, cups_dest_t* dest, int jobId) {
   return cupsLastErrorString();
 }
 
-// The document's name as the scheduler shows it: the file's name.
-std::string DocumentName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Streams the rest of `document` after the `first` bytes already read.
 // Empty when every byte was sent, otherwise why not.
 std::string SendDocument(http_t* http, std::FILE* document, const std::string& path,
@@ -143,6 +137,11 @@ std::string SendDocument(http_t* http, std::FILE* document, const std::string& p
 }
 
 }  // namespace
+
+std::string DocumentName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 int ExitStatusFor(CupsFailure failure) {
   switch (failure) {

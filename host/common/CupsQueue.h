@@ -55,6 +55,9 @@ std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error
 // queue); null with an error when it cannot be had.
 ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error);
 
+// The document's name as the scheduler shows it: the file's name.
+std::string DocumentName(const std::string& path);
+
 // Sends the file at `path` to the queue as one job named `title`, with every
 // print setting as a job option, and answers the job's identifier. A job
 // whose document does not reach the scheduler whole is cancelled, so that

@@ -86,6 +86,10 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   }
   queueBox_->setCurrentIndex(panelQueue_);
   queueBox_->setEnabled(!printers_.queues.empty() && printers_.plugins);
+  if (document_) {
+    form->addRow(dialogText("Document:"),
+                 new QLabel(QString::fromStdString(host::DocumentName(*document_))));
+  }
   form->addRow(dialogText("Printer:"), queueBox_);
   if (printers_.queues.empty()) form->addRow(new QLabel(NoQueueText(printers_.unavailable)));
   copies_ = new QSpinBox;

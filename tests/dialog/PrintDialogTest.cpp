@@ -404,7 +404,10 @@ TEST_F(DialogProgram, DrawsAScreenshotOfEachLayoutWithoutADisplay) {
        {"JobControl", "JobControl2", "JobControl3", "JobControl4", "JobControl5"}) {
     std::string png = dir.File(std::string(layout) + ".png");
     int status = -1;
-    Run("--layout " + std::string(layout) + " --screenshot " + ShellQuote(png), &status);
+    // A document with no scheduler to print it: a screenshot shows no
+    // message box, which would wait for an answer.
+    Run("--layout " + std::string(layout) + " --screenshot " + ShellQuote(png) + " report.pdf",
+        &status);
     EXPECT_EQ(status, 0) << layout << ": " << Stderr();
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull()) << layout;

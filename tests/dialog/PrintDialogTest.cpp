@@ -357,11 +357,12 @@ TEST_F(DialogOnQueues, PrintingTheDocumentOperandDeliversEveryKeyToTheDriver) {
       Open({"--settings", settings, "--job-name", "Q4 Report", page});
   ASSERT_TRUE(dialog);
   EXPECT_EQ(document, page);
-  dialog->Queues()->setCurrentText("north");
   dialog->Copies()->setValue(2);
   auto* retention = qobject_cast<QAbstractButton*>(dialog->Panel()->WidgetFor("retentionCheckBox"));
   ASSERT_TRUE(retention);
   retention->click();
+  // What was set for one printer stays with the job on the next.
+  dialog->Queues()->setCurrentText("north");
   QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
   ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
 

@@ -181,6 +181,7 @@ void PrintDialog::ChooseQueue(int index) {
   if (!printers_.plugins->MakePanel(callback_, &problem)) {
     // Nothing to show or print without a panel; Cancel still closes.
     panel_ = nullptr;
+    panelTab_ = -1;
     printButton_->setEnabled(false);
     queueBox_->setEnabled(false);
     Warn(dialogText("The panel cannot be shown for this printer."), problem);

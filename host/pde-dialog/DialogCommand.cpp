@@ -12,7 +12,7 @@ const std::string kDialogUsage =
     host::kHostOptionsUsage +
     "  --layout NAME           show the layout NAME wherever the panel asks for a layout\n"
     "  --screenshot FILE       draw the dialog into the PNG file FILE and exit\n"
-    "  --document FILE         the same as FILE after the options\n"
+    "  --document FILE         the same as the operand FILE\n"
     "The General tab lists the queues of the CUPS scheduler and chooses --printer, or\n"
     "else the default queue unless --device-uri or --printer-id describe the printer;\n"
     "choosing another queue shows the panel for that printer.\n"
@@ -20,7 +20,9 @@ const std::string kDialogUsage =
     "chosen queue with the print settings as the job's options, prints {\"printer\":\n"
     "NAME, \"job-id\": ID}, and ends with status 0; Cancel writes nothing and ends with\n"
     "status 1. When the document cannot be printed, a message says why and the dialog\n"
-    "stays open.\n";
+    "stays open.\n"
+    "Exit status: 0 printed; 1 cancelled, the settings file not written, or the\n"
+    "scheduler of --printer not answering; 2 the command line is at fault.\n";
 
 DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
   using host::UsageError;

@@ -21,8 +21,9 @@ const std::string kDialogUsage =
     "NAME, \"job-id\": ID}, and ends with status 0; Cancel writes nothing and ends with\n"
     "status 1. When the document cannot be printed, a message says why and the dialog\n"
     "stays open.\n"
-    "Exit status: 0 printed; 1 cancelled, the settings file not written, or the\n"
-    "scheduler of --printer not answering; 2 the command line is at fault.\n";
+    "Exit status: 0 Print or the screenshot done; 1 cancelled, the settings or the\n"
+    "screenshot not written, or the scheduler of --printer not answering; 2 the\n"
+    "command line is at fault.\n";
 
 DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
   using host::UsageError;

@@ -387,6 +387,37 @@ TEST_F(DialogOnQueues, PrintingTheDocumentOperandDeliversEveryKeyToTheDriver) {
   }
 }
 
+TEST_F(DialogOnQueues, AQueueThatHasGoneIsToldAndThePanelStaysForThePrinterBefore) {
+  std::unique_ptr<pdedialog::PrintDialog> dialog = Open({});
+  ASSERT_TRUE(dialog);
+  scheduler.Admin("lpadmin", "-x north", nullptr);
+  MessageBoxes boxes;
+  dialog->Queues()->setCurrentText("north");
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].first, "The printing system has no such printer.");
+  EXPECT_NE(boxes.seen[0].second.indexOf("north"), -1) << boxes.seen[0].second.toStdString();
+  EXPECT_EQ(dialog->Queues()->currentText(), "south");
+  EXPECT_EQ(dialog->ChosenQueue(), "south");
+  EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
+}
+
+TEST(DialogArguments, TheDocumentIsTheOperandOrFollowsDocument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> document;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"report.pdf"}, "report.pdf"},
+      {{"--document", "report.pdf"}, "report.pdf"},
+      {{"report.pdf", "--settings", "s.json"}, "report.pdf"},
+      {{"--settings", "s.json", "--layout", "JobControl2", "my report.pdf"}, "my report.pdf"},
+  };
+  for (const Case& c : cases) {
+    pdedialog::DialogOptions options = pdedialog::ParseDialogArguments(c.arguments);
+    EXPECT_EQ(options.document, c.document) << testing::PrintToString(c.arguments);
+  }
+}
+
 class DialogProgram : public ::testing::Test {
  protected:
   // pde-dialog with no scheduler to ask for queues.

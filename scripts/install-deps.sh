@@ -12,6 +12,8 @@ packages=(
   cups-daemon cups-client
   # The tests check pde-dialog's desktop entry.
   desktop-file-utils
+  # The Debian package: its dependencies, and the check of it.
+  dpkg-dev lintian
   # The fuzz targets are built by clang with its libFuzzer runtime.
   clang-14 libclang-rt-14-dev
 )

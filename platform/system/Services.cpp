@@ -12,7 +12,6 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/prefs/DomainCache.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Image.h"
 
@@ -56,8 +55,7 @@ StandardServices::StandardServices()
     : systemEncoding_(kCFStringEncodingMacRoman),
       systemVersionPath_("/System/Library/CoreServices/SystemVersion.plist"),
       iconDirectory_(LibraryDirectory() + "/../share/orvane-platform/icons"),
-      images_(std::make_unique<ImageCache>()),
-      domains_(std::make_unique<DomainCache>()) {}
+      images_(std::make_unique<ImageCache>()) {}
 
 StandardServices::~StandardServices() = default;
 

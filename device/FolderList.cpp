@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -111,39 +112,18 @@ std::string ElementText(pugi::xml_node element) {
   return std::move(collector.text);
 }
 
-// Whether the NUL-terminated `text` is `literal`. Inline and stopping at
-// the first difference: the names compared here are short, and a call to
-// strcmp per field cost more than the comparison itself. With strcmp, parse
-// and menu took 2.79 times pugixml alone at 10,000 folders (2.50 in CPU
-// time; bench-folders on a busy machine), past the 2.5 allowed; this way
-// 1.77 (2.19), and a tenth fewer instructions.
-template <size_t N>
-bool Equals(const char* text, const char (&literal)[N]) {
-  for (size_t i = 0; i < N; ++i) {
-    if (text[i] != literal[i]) return false;
-  }
-  return true;
-}
-
-// Whether the text of an element is exactly "true".
-bool IsTrue(pugi::xml_node element) {
-  // The text starts with the element's own value: a value that does not
-  // start "true" settles it without looking for more pieces of text.
-  const char* value = element.value();
-  for (size_t i = 0; value[i] != '\0'; ++i) {
-    if (i == 4 || value[i] != "true"[i]) return false;
-  }
-  if (!element.first_child()) return Equals(value, "true");
-  return ElementText(element) == "true";
-}
-
 // Whether a node is an element of the given name. The document holds only
 // elements and their text (no declarations, comments or processing
 // instructions are kept), and text has no name.
-template <size_t N>
-bool IsElementNamed(pugi::xml_node node, const char (&name)[N]) {
-  static_assert(N > 1, "text nodes have an empty name");
-  return Equals(node.name(), name);
+bool IsElementNamed(pugi::xml_node node, const char* name) {
+  return std::strcmp(node.name(), name) == 0;
+}
+
+// Whether the text of an element is exactly "true". Text in one piece is
+// the element's own value.
+bool IsTrue(pugi::xml_node element) {
+  if (!element.first_child()) return std::strcmp(element.value(), "true") == 0;
+  return ElementText(element) == "true";
 }
 
 // The folders of an answer, read out of its document so that the document

@@ -8,6 +8,13 @@
 #include "platform/system/Services.h"
 #include "platform/text/Unicode.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Box.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
 #include "plugin/Locks.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "settings/JobRecord.h"
@@ -184,7 +191,9 @@ class ControlsFromRecord {
       text = code.recorded;
       if ((found_.codes & code.bit) && Preset(code.bit)) locked = true;
     }
-    // The password limit is the layout's; a code longer than it is not kept.
+    // A code longer than the panel's pass-code limit is not kept. The limit
+    // is 5 here, so the test against 8 always holds; it is the interface's
+    // rule for a model whose codes take 8 digits, which keeps them whole.
     if (code.lengthCheck && panel_.getPasswordMax() != 8 &&
         platform::Utf16Length(text) > panel_.getPasswordMax()) {
       text.clear();

@@ -11,6 +11,8 @@ packages=(
   qt6-base-dev
   # The CUPS tests start a scheduler of their own and administer its queues.
   cups-daemon cups-client
+  # The Debian package: its dependencies, and the check of it.
+  dpkg-dev lintian
   # The fuzz targets are built by clang with its libFuzzer runtime.
   clang-14 libclang-rt-14-dev
   "$@"

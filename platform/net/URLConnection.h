@@ -43,6 +43,13 @@ struct URLResponse {
   HeaderFields headerFields;
 };
 
+// Takes one line of an answer's header block, as libcurl hands it over with
+// its line end: a status line starts a new response, a field line adds a
+// field, a folded line continues the field before it. Answers true at the
+// blank line that ends the block of a final answer (status 200 or more),
+// false for every other line and for the end of an interim answer's block.
+bool ReadHeaderLine(std::string_view data, URLResponse* response);
+
 struct URLError {
   int code = 0;  // libcurl's CURLcode
   std::string description;
@@ -64,12 +71,14 @@ class URLConnectionDelegate {
 class URLConnection {
  public:
   // Starts the exchange for `request` on `runLoop`. Null when no connection
-  // can be made: a scheme other than http or https, a URL without a host, a
-  // header field that is not a single line, or libcurl refusing. The run loop
-  // and the delegate must outlive the connection; the delegate must not
-  // destroy the connection from within its calls.
+  // can be made, with the cause in `reason` when it is given: a scheme other
+  // than http or https, a URL without a host, a method or header field that
+  // is not a single token or line, or libcurl refusing. The run loop and the
+  // delegate must outlive the connection; the delegate must not destroy the
+  // connection from within its calls.
   static std::unique_ptr<URLConnection> Create(const URLRequest& request,
-                                               URLConnectionDelegate* delegate, RunLoop* runLoop);
+                                               URLConnectionDelegate* delegate, RunLoop* runLoop,
+                                               std::string* reason = nullptr);
   ~URLConnection();
   URLConnection(const URLConnection&) = delete;
   URLConnection& operator=(const URLConnection&) = delete;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/system/InstallLayout.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Image.h"
 
@@ -54,7 +55,7 @@ Services* gInstalled = nullptr;
 StandardServices::StandardServices()
     : systemEncoding_(kCFStringEncodingMacRoman),
       systemVersionPath_("/System/Library/CoreServices/SystemVersion.plist"),
-      iconDirectory_(LibraryDirectory() + "/../share/orvane-platform/icons"),
+      iconDirectory_(DataBesideLibrary(LibraryDirectory()) + "/orvane-platform/icons"),
       images_(std::make_unique<ImageCache>()) {}
 
 StandardServices::~StandardServices() = default;

@@ -20,6 +20,8 @@ constexpr int kFolders = 100;
 // loopback's ephemeral ports (28,000 of them). So each run has a simulator,
 // and a port, of its own, and a bounded number of fetches.
 constexpr int kFetchesPerRun = 500;
+// Runs of each measure, whose median is reported.
+constexpr int kRuns = 5;
 
 // The simulator, listing kFolders folders, and the request the panel posts;
 // one for each run of a measure.
@@ -205,8 +207,9 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("BM_FetchClient", BM_FetchClient, true),
       benchmark::RegisterBenchmark("BM_FetchButton", BM_FetchButton),
   };
+  // The goal is the median of five runs, whatever the other programs repeat.
   for (benchmark::internal::Benchmark* fetch : fetches)
-    fetch->Iterations(kFetchesPerRun)->Unit(benchmark::kMicrosecond);
+    fetch->Iterations(kFetchesPerRun)->Repetitions(kRuns)->Unit(benchmark::kMicrosecond);
   int status = benchsupport::RunBenchmarks(argc, argv);
   curl_global_cleanup();
   return status;

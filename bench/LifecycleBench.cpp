@@ -1,9 +1,12 @@
-// The panel's whole life in one process, beside libcups parsing the sample
-// PPD: opening the Print dialog on the panel should cost no more than what
-// the dialog already spends on the printer's PPD.
+// The panel's whole life in one process, beside libcups parsing a real
+// multifunction printer's PPD: opening the Print dialog on the panel should
+// cost a small part of what the dialog already spends on the printer's PPD.
+// The sample PPD's parse is measured too, for information.
 #include <cups/ppd.h>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/support/BenchSupport.h"
@@ -15,17 +18,21 @@ namespace {
 const std::string kSamplePPD = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
 const std::string kSuspendKey = "orvane.print.PrintSettings.jobSuspend";
 
+// The real printer's PPD that bench/run.sh extracts from a driver package.
+constexpr char kMfpPPDVariable[] = "ORVANE_BENCH_MFP_PPD";
+
 // What the dialog does with the printer's PPD before any panel exists.
-void BM_PPDParse(benchmark::State& state) {
+void BM_PPDParse(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
-    ppd_file_t* ppd = ppdOpenFile(kSamplePPD.c_str());
+    ppd_file_t* ppd = ppdOpenFile(path.c_str());
     if (!ppd) {
-      state.SkipWithError("libcups cannot parse the sample PPD");
+      state.SkipWithError("libcups cannot parse the PPD");
       break;
     }
     ppdMarkDefaults(ppd);
     ppdClose(ppd);
   }
+  state.SetLabel(path.substr(path.rfind('/') + 1));
 }
 
 // The typical job of a user who prints again: retention on, hold after
@@ -77,11 +84,20 @@ void BM_PanelLifecycle(benchmark::State& state) {
                                     benchsupport::FileSystemName("/tmp") + ")");
 }
 
-BENCHMARK(BM_PPDParse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PanelLifecycle)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* mfpPPD = std::getenv(kMfpPPDVariable);
+  if (mfpPPD && *mfpPPD) {
+    benchmark::RegisterBenchmark("BM_PPDParse/mfp", BM_PPDParse, std::string(mfpPPD))
+        ->Unit(benchmark::kMicrosecond);
+  } else {
+    std::fprintf(stderr, "bench-lifecycle: %s names no PPD; the real PPD's parse is left out\n",
+                 kMfpPPDVariable);
+  }
+  benchmark::RegisterBenchmark("BM_PPDParse/sample", BM_PPDParse, kSamplePPD)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_PanelLifecycle", BM_PanelLifecycle)
+      ->Unit(benchmark::kMicrosecond);
   return benchsupport::RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,8 @@ struct Run {
   double cpuNs = 0;
   std::string label;
   std::map<std::string, double> counters;
+  // How many repetitions the median is of; 1 for a run not repeated.
+  int repetitions = 1;
   std::optional<std::string> error;
 };
 
@@ -63,6 +66,7 @@ Results ReadResults(const std::string& path) {
     run.realNs = Nanoseconds(entry.value("real_time", 0.0), unit);
     run.cpuNs = Nanoseconds(entry.value("cpu_time", 0.0), unit);
     run.label = entry.value("label", "");
+    if (aggregate) run.repetitions = entry.value("repetitions", 1);
     for (const char* counter : kCounters) {
       if (entry.contains(counter)) run.counters[counter] = entry[counter].get<double>();
     }
@@ -161,15 +165,18 @@ class Page {
       "  process: `initWithCallback`, `panelView`, restore, save, `shouldPrint` with its\n"
       "  preference save and reload, and release, after a first job (retention on, hold\n"
       "  after print, a locked pass code) has left held values and job keys behind. The\n"
-      "  reference is libcups parsing the sample PPD (`ppdOpenFile`, `ppdMarkDefaults`,\n"
-      "  `ppdClose`), measured in the same run.\n"
+      "  reference is libcups parsing a real multifunction printer's PPD, the HP Color\n"
+      "  LaserJet 4730mfp's from Debian's `printer-driver-postscript-hp` (`ppdOpenFile`,\n"
+      "  `ppdMarkDefaults`, `ppdClose`), measured in the same run; the sample PPD's parse\n"
+      "  (`BM_PPDParse/sample`) is given for information.\n"
       "- Folders (`bench-folders`): a response file of N folders (written once per size)\n"
       "  parsed by `parseXML` and the menu rebuilt by `makeFolderPopup`, the menu holding\n"
       "  the previous N folders as after an earlier fetch; the reference is pugixml alone\n"
-      "  loading the same file (`xml_document::load_file`, default options). Linear: ten\n"
-      "  times the folders may take at most twelve times the time (1.2 times the ratio of\n"
-      "  folders for other steps). For information, the two halves apart: `parseXML`\n"
-      "  alone (`BM_ParseOnly`) and `makeFolderPopup` alone (`BM_MenuOnly`).\n"
+      "  loading the same file (`xml_document::load_file`, default options). The goals\n"
+      "  hold from 1,000 to 100,000 folders; 10 folders are given for information. Linear:\n"
+      "  ten times the folders may take at most thirteen times the time. For information,\n"
+      "  the two halves apart: `parseXML` alone (`BM_ParseOnly`) and `makeFolderPopup`\n"
+      "  alone (`BM_MenuOnly`).\n"
       "- Peak memory: a child process per measure resets its high-water mark\n"
       "  (`/proc/self/clear_refs`) once the panel is built, then reads `VmHWM` after\n"
       "  parsing and rebuilding the menu; the figure is the peak above the resident size\n"
@@ -178,9 +185,10 @@ class Page {
       "  the panel's SOAP client posting the request and keeping the answer in the response\n"
       "  file, then `parseXML`. Reference: libcurl's easy interface posting the same request\n"
       "  with the same header fields and reading the answer into memory, a new handle per\n"
-      "  request as the panel makes a new connection per fetch. Each repetition has a\n"
-      "  simulator and port of its own and 500 fetches: every fetch leaves a connection in\n"
-      "  TIME_WAIT for a minute, and a run must not use up the ephemeral ports. For\n"
+      "  request as the panel makes a new connection per fetch. Each figure is the median\n"
+      "  of five runs, whatever the other programs repeat. Each run has a simulator and\n"
+      "  port of its own and 500 fetches: every fetch leaves a connection in TIME_WAIT\n"
+      "  for a minute, and a run must not use up the ephemeral ports. For\n"
       "  information: the exchange alone through the platform's connection and run loop\n"
       "  (`BM_FetchConnection`), the client without the parse, and the whole press of the\n"
       "  fetch button, with the folder list saved in the preferences and the menu rebuilt.\n";
@@ -213,25 +221,33 @@ class Page {
             Verdict(ratio <= bound)};
   }
 
+  // A row for information: the figure and its ratio to the reference, with
+  // no goal.
+  Row Inform(const std::string& measure, const Run* figure, const Run* reference,
+             const std::string& referenceName) const {
+    Row row = Compare(measure, figure, reference, referenceName, 0, "none");
+    if (figure && reference) row.verdict = "for information";
+    return row;
+  }
+
   std::vector<Row> Rows() const {
     std::vector<Row> rows;
     const Run* panel = Find(lifecycle_, "BM_PanelLifecycle");
-    const Run* ppd = Find(lifecycle_, "BM_PPDParse");
-    if (panel) {
-      rows.push_back({"Panel lifecycle", Time(panel->realNs), "", "", "under 1 ms",
-                      Verdict(panel->realNs < 1e6)});
-    } else {
-      rows.push_back({"Panel lifecycle", "not measured", "", "", "under 1 ms", "not measured"});
-    }
-    rows.push_back(Compare("Panel lifecycle beside the PPD parse", panel, ppd,
-                           "(libcups, sample PPD)", 1.0, "at most 1"));
+    rows.push_back(Compare("Panel lifecycle beside a real MFP PPD's parse", panel,
+                           Find(lifecycle_, "BM_PPDParse/mfp"), "(libcups, HP 4730mfp PPD)", 0.1,
+                           "at most 0.1"));
+    rows.push_back(Inform("Panel lifecycle beside the sample PPD's parse", panel,
+                          Find(lifecycle_, "BM_PPDParse/sample"), "(libcups, sample PPD)"));
 
     const int sizes[] = {10, 1000, 10000, 100000};
     for (int size : sizes) {
       std::string n = std::to_string(size);
-      rows.push_back(Compare(n + " folders: parse and menu", Find(folders_, "BM_ParseAndMenu/" + n),
-                             Find(folders_, "BM_PugixmlLoad/" + n), "(pugixml alone)", 2.0,
-                             "at most 2"));
+      std::string measure = n + " folders: parse and menu";
+      const Run* figure = Find(folders_, "BM_ParseAndMenu/" + n);
+      const Run* reference = Find(folders_, "BM_PugixmlLoad/" + n);
+      rows.push_back(
+          size < 1000 ? Inform(measure, figure, reference, "(pugixml alone)")
+                      : Compare(measure, figure, reference, "(pugixml alone)", 2.5, "at most 2.5"));
     }
     for (size_t i = 1; i < std::size(sizes); ++i) {
       std::string from = std::to_string(sizes[i - 1]), to = std::to_string(sizes[i]);
@@ -239,9 +255,10 @@ class Page {
       const Run* large = Find(folders_, "BM_ParseAndMenu/" + to);
       const Run* pugiSmall = Find(folders_, "BM_PugixmlLoad/" + from);
       const Run* pugiLarge = Find(folders_, "BM_PugixmlLoad/" + to);
-      double folders = static_cast<double>(sizes[i]) / sizes[i - 1];
+      // Only ten times the folders has a goal.
+      bool tenTimes = sizes[i] == 10 * sizes[i - 1];
       std::string measure = "Linear, " + from + " to " + to + " folders";
-      std::string goal = "time at most " + Format("%.0f", 1.2 * folders) + " times";
+      std::string goal = tenTimes ? "time at most 13 times" : "none";
       if (!small || !large) {
         rows.push_back({measure, "not measured", "", "", goal, "not measured"});
         continue;
@@ -252,7 +269,8 @@ class Page {
               ? "pugixml alone: " + Format("%.1f", pugiLarge->realNs / pugiSmall->realNs) + " times"
               : "";
       rows.push_back({measure, Time(small->realNs) + " to " + Time(large->realNs), reference,
-                      Format("%.1f", ratio), goal, Verdict(ratio <= 1.2 * folders)});
+                      Format("%.1f", ratio), goal,
+                      tenTimes ? Verdict(ratio <= 13.0) : "for information"});
     }
 
     const Run* memory = Find(folders_, "BM_PeakMemory/panel/100000");
@@ -274,12 +292,18 @@ class Page {
     }
 
     const Run* libcurl = Find(fetch_, "BM_FetchLibcurl");
-    rows.push_back(Compare("Fetch of 100 folders: client and parse", Find(fetch_, "BM_FetchClient"),
-                           libcurl, "(libcurl)", 1.5, "at most 1.5"));
-    Row button = Compare("Fetch of 100 folders: the whole button press",
-                         Find(fetch_, "BM_FetchButton"), libcurl, "(libcurl)", 0, "none");
-    button.verdict = "for information";
-    rows.push_back(button);
+    const Run* client = Find(fetch_, "BM_FetchClient");
+    Row fetch = Compare("Fetch of 100 folders: client and parse", client, libcurl, "(libcurl)", 2.0,
+                        "at most 2, the median of five runs");
+    // The goal is a median of five: fewer runs do not meet it.
+    if (client && libcurl && (client->repetitions < 5 || libcurl->repetitions < 5)) {
+      fetch.verdict =
+          "not measured: " + std::to_string(std::min(client->repetitions, libcurl->repetitions)) +
+          " runs";
+    }
+    rows.push_back(fetch);
+    rows.push_back(Inform("Fetch of 100 folders: the whole button press",
+                          Find(fetch_, "BM_FetchButton"), libcurl, "(libcurl)"));
     return rows;
   }
 

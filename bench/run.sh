@@ -4,11 +4,19 @@
 # Never run by the tests or CI. Results are noisier while the machine is
 # busy: run it on a quiet machine.
 #
+# The lifecycle's yardstick is libcups parsing a real multifunction
+# printer's PPD, which the driver program of Debian's
+# printer-driver-postscript-hp makes (installed here when missing).
+#
 # BENCH_BUILD_DIR: the build directory (build-bench); BENCH_REPETITIONS: the
-# repetitions of each measure, whose median is reported (10).
+# repetitions of each measure, whose median is reported (10; the fetch's
+# goal fixes its own five).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+ppd_package=printer-driver-postscript-hp
+ppd_driver=/usr/lib/cups/driver/postscript-hp
+ppd_uri=postscript-hp:0/ppd/hplip/HP/hp-color_laserjet_4730mfp-ps.ppd
+./scripts/install-deps.sh "$ppd_package"
 
 build="${BENCH_BUILD_DIR:-build-bench}"
 repetitions="${BENCH_REPETITIONS:-10}"
@@ -19,6 +27,9 @@ cmake --build "$build" -j"$(nproc)" \
 out="$build/bench-results"
 rm -rf "$out"
 mkdir -p "$out"
+mfp_ppd="$out/${ppd_uri##*/}"
+"$ppd_driver" cat "$ppd_uri" >"$mfp_ppd"
+export ORVANE_BENCH_MFP_PPD="$mfp_ppd"
 for program in lifecycle folders fetch; do
   echo "== bench-$program"
   "$build/bin/bench-$program" --benchmark_repetitions="$repetitions" \

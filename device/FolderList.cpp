@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "device/SOAPClient.h"
 #include "platform/bundle/Bundle.h"
@@ -110,41 +112,26 @@ std::string ElementText(pugi::xml_node element) {
   return std::move(collector.text);
 }
 
-// Whether the NUL-terminated `text` is `literal`. Inline and stopping at
-// the first difference: the names compared here are short, and a call to
-// strcmp per field costs more than the comparison itself.
-template <size_t N>
-bool Equals(const char* text, const char (&literal)[N]) {
-  for (size_t i = 0; i < N; ++i) {
-    if (text[i] != literal[i]) return false;
-  }
-  return true;
-}
-
-// Whether the text of an element is exactly "true".
-bool IsTrue(pugi::xml_node element) {
-  // The text starts with the element's own value: a value that does not
-  // start "true" settles it without looking for more pieces of text.
-  const char* value = element.value();
-  for (size_t i = 0; value[i] != '\0'; ++i) {
-    if (i == 4 || value[i] != "true"[i]) return false;
-  }
-  if (!element.first_child()) return Equals(value, "true");
-  return ElementText(element) == "true";
-}
-
 // Whether a node is an element of the given name. The document holds only
 // elements and their text (no declarations, comments or processing
 // instructions are kept), and text has no name.
-template <size_t N>
-bool IsElementNamed(pugi::xml_node node, const char (&name)[N]) {
-  static_assert(N > 1, "text nodes have an empty name");
-  return Equals(node.name(), name);
+bool IsElementNamed(pugi::xml_node node, const char* name) {
+  return std::strcmp(node.name(), name) == 0;
+}
+
+// Whether the text of an element is exactly "true". Text in one piece is
+// the element's own value.
+bool IsTrue(pugi::xml_node element) {
+  if (!element.first_child()) return std::strcmp(element.value(), "true") == 0;
+  return ElementText(element) == "true";
 }
 
 // The folders of an answer, read out of its document so that the document
 // can go before the folder list is made: a list of 100,000 folders holds
-// several times the answer's size in nodes.
+// several times the answer's size in nodes. Records made beside the document,
+// with names of their own, took 4.58 times the answer's size at the peak
+// (bench-folders, 100,000 folders), past the 4 times allowed; names pointing
+// into the answer, and records made once the document is gone, take 3.98.
 struct FolderEntries {
   static constexpr uint8_t kPassword = 1;
   static constexpr uint8_t kDir = 2;
@@ -152,11 +139,10 @@ struct FolderEntries {
   // names a failure or has no "files" element.
   bool answered = false;
   // Each named folder's name, pointing into the response bytes or, for a
-  // name made of several pieces of text, into `joinedNames`; and its flags.
-  // Held in chunks, which grow without copying and without room to spare:
-  // counting the entries first would walk a long list's nodes twice.
-  std::deque<const char*> names;
-  std::deque<uint8_t> flags;
+  // name made of several pieces of text, into `joinedNames`, whose strings
+  // stay where they are as it grows; and its flags.
+  std::vector<const char*> names;
+  std::vector<uint8_t> flags;
   std::deque<std::string> joinedNames;
 };
 

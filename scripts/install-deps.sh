@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the hosts need; quick
-# when they are all there already.
+# Installs the Debian packages the build, the tests and the hosts need, and
+# any further packages named as arguments; quick when they are all there
+# already.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,7 @@ packages=(
   dpkg-dev lintian
   # The fuzz targets are built by clang with its libFuzzer runtime.
   clang-14 libclang-rt-14-dev
+  "$@"
 )
 
 missing=()

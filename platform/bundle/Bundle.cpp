@@ -48,9 +48,11 @@ bool ReadToEnd(int fd, std::string* contents, size_t limit) {
   size_t used = 0;
   while (true) {
     if (used > limit) return false;
-    size_t end = std::min(used + chunk, room);
-    if (contents->size() < end) contents->resize(end);
-    end = std::min(contents->size(), room);
+    // Grown only once full: the read that finds the end of a file read in
+    // one go needs no more room than the byte to spare, and a long answer
+    // grown by a second chunk would take twice its size.
+    if (used == contents->size()) contents->resize(std::min(used + chunk, room));
+    size_t end = std::min(contents->size(), room);
     ssize_t n = read(fd, contents->data() + used, end - used);
     if (n < 0) {
       if (errno == EINTR) continue;

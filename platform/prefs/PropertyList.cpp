@@ -6,12 +6,8 @@
 
 #include <plist/plist.h>
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
-#include <string_view>
 
 #include "platform/bundle/Bundle.h"
 
@@ -129,158 +125,7 @@ plist_t BinaryPropertyListAsXML(const std::string& bytes) {
   return root;
 }
 
-bool HasNul(const std::string& text) {
-  return text.find('\0') != std::string::npos;
-}
-
-bool SurvivesAt(const PlistValue& value, int depth);
-
-bool EntriesSurvive(const PlistDictionary& dictionary, int depth) {
-  return std::all_of(dictionary.begin(), dictionary.end(), [depth](const auto& entry) {
-    return !HasNul(entry.first) && SurvivesAt(entry.second, depth + 1);
-  });
-}
-
-bool SurvivesAt(const PlistValue& value, int depth) {
-  if (depth > kMaxDepth) return false;
-  struct Visitor {
-    int depth;
-    bool operator()(const std::string& s) const { return !HasNul(s); }
-    bool operator()(bool) const { return true; }
-    bool operator()(int64_t) const { return true; }
-    bool operator()(double d) const { return !std::isnan(d) && !(d == 0 && std::signbit(d)); }
-    bool operator()(const PlistArray& a) const {
-      return std::all_of(a.begin(), a.end(),
-                         [this](const PlistValue& item) { return SurvivesAt(item, depth + 1); });
-    }
-    bool operator()(const PlistDictionary& d) const { return EntriesSurvive(d, depth); }
-  };
-  return std::visit(Visitor{depth}, value.GetStorage());
-}
-
-// ---- The XML form, written directly ------------------------------------
-
-constexpr char kXmlProlog[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-    "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-    "<plist version=\"1.0\">\n";
-constexpr char kXmlEpilog[] = "</plist>\n";
-
-// Writes the XML form as libplist's writer lays it out, byte for byte: a
-// tab per level, an element per line, the three markup characters escaped,
-// empty containers as empty elements, reals as %.17g with "0.0",
-// "nan" and "+infinity" for the special values.
-class XmlWriter {
- public:
-  explicit XmlWriter(std::string* out) : out_(*out) {}
-
-  // False for a text with a NUL, which libplist cuts short and may then
-  // merge with another key; its own writer handles those.
-  bool Value(const PlistValue& value, int depth) {
-    Indent(depth);
-    if (const std::string* text = value.AsString()) return Text("string", *text);
-    if (const bool* flag = value.AsBool()) {
-      out_ += *flag ? "<true/>\n" : "<false/>\n";
-    } else if (const int64_t* integer = value.AsInteger()) {
-      char digits[24];
-      auto end = std::to_chars(digits, digits + sizeof digits, *integer).ptr;
-      Element("integer", std::string_view(digits, end - digits));
-    } else if (const double* real = value.AsReal()) {
-      Element("real", RealText(*real));
-    } else if (const PlistArray* array = value.AsArray()) {
-      if (array->empty()) {
-        out_ += "<array/>\n";
-        return true;
-      }
-      out_ += "<array>\n";
-      for (const PlistValue& item : *array) {
-        if (!Value(item, depth + 1)) return false;
-      }
-      Indent(depth);
-      out_ += "</array>\n";
-    } else if (const PlistDictionary* dictionary = value.AsDictionary()) {
-      return Dictionary(*dictionary, depth);
-    }
-    return true;
-  }
-
-  // A dictionary, its indent already written.
-  bool Dictionary(const PlistDictionary& dictionary, int depth) {
-    if (dictionary.empty()) {
-      out_ += "<dict/>\n";
-      return true;
-    }
-    out_ += "<dict>\n";
-    for (const auto& [key, item] : dictionary) {
-      Indent(depth + 1);
-      if (!Text("key", key) || !Value(item, depth + 1)) return false;
-    }
-    Indent(depth);
-    out_ += "</dict>\n";
-    return true;
-  }
-
- private:
-  void Indent(int depth) { out_.append(static_cast<size_t>(depth), '\t'); }
-
-  void Element(std::string_view tag, std::string_view content) {
-    out_ += '<';
-    out_ += tag;
-    out_ += '>';
-    out_ += content;
-    out_ += "</";
-    out_ += tag;
-    out_ += ">\n";
-  }
-
-  bool Text(std::string_view tag, const std::string& text) {
-    if (HasNul(text)) return false;
-    out_ += '<';
-    out_ += tag;
-    out_ += '>';
-    for (char c : text) {
-      switch (c) {
-        case '<':
-          out_ += "&lt;";
-          break;
-        case '>':
-          out_ += "&gt;";
-          break;
-        case '&':
-          out_ += "&amp;";
-          break;
-        default:
-          out_ += c;
-      }
-    }
-    out_ += "</";
-    out_ += tag;
-    out_ += ">\n";
-    return true;
-  }
-
-  static std::string RealText(double real) {
-    if (std::isnan(real)) return "nan";
-    if (std::isinf(real)) return real > 0 ? "+infinity" : "-infinity";
-    if (real == 0) return "0.0";
-    char digits[40];
-    auto end = std::to_chars(digits, digits + sizeof digits, real, std::chars_format::general, 17);
-    return std::string(digits, end.ptr);
-  }
-
-  std::string& out_;
-};
-
 }  // namespace
-
-bool SurvivesXmlForm(const PlistValue& value) {
-  return SurvivesAt(value, 0);
-}
-
-bool SurvivesXmlForm(const PlistDictionary& dictionary) {
-  return EntriesSurvive(dictionary, 0);
-}
 
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
@@ -297,22 +142,6 @@ std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
 }
 
 std::string SerializePropertyList(const PlistValue& value) {
-  std::string text = kXmlProlog;
-  if (!XmlWriter(&text).Value(value, 0)) return SerializePropertyListWithLibplist(value);
-  text += kXmlEpilog;
-  return text;
-}
-
-std::string SerializePropertyList(const PlistDictionary& dictionary) {
-  std::string text = kXmlProlog;
-  if (!XmlWriter(&text).Dictionary(dictionary, 0)) {
-    return SerializePropertyListWithLibplist(PlistValue(dictionary));
-  }
-  text += kXmlEpilog;
-  return text;
-}
-
-std::string SerializePropertyListWithLibplist(const PlistValue& value) {
   plist_t root = ToNode(value);
   char* xml = nullptr;
   uint32_t length = 0;

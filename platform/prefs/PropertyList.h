@@ -49,17 +49,7 @@ class PlistValue {
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes);
 // The XML form of a value, as libplist writes it.
 std::string SerializePropertyList(const PlistValue& value);
-std::string SerializePropertyList(const PlistDictionary& dictionary);
-// The XML form as libplist's own writer makes it from its tree of the
-// value: what SerializePropertyList gives, byte for byte, more slowly.
-std::string SerializePropertyListWithLibplist(const PlistValue& value);
 // Reads a property-list file; none when it is missing or not a property list.
 std::optional<PlistValue> ReadPropertyListFile(const std::string& path);
-// Whether parsing the XML form of `value` gives `value` back bit for bit.
-// It does unless a string or key holds a NUL (the form ends it there), a
-// real is negative zero or not a number (the form keeps neither sign), or
-// the value nests deeper than a parse accepts.
-bool SurvivesXmlForm(const PlistValue& value);
-bool SurvivesXmlForm(const PlistDictionary& dictionary);
 
 }  // namespace platform

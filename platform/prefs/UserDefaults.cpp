@@ -1,10 +1,12 @@
 #include "platform/prefs/UserDefaults.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/prefs/DomainCache.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Services.h"
 
@@ -41,6 +43,30 @@ bool MakePrivateDirectories(const std::string& path) {
     }
   }
   return true;
+}
+
+// Whether `path` is already what writing `bytes` with `mode` would leave
+// there: a regular file of this user's, of that mode, holding exactly those
+// bytes. Such a write would change nothing, and a durable write waits for
+// the disk.
+bool FileHolds(const std::string& path, const std::string& bytes, mode_t mode) {
+  // A link is never taken for the file: a write would replace it.
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+      (info.st_mode & 07777) != mode || static_cast<size_t>(info.st_size) != bytes.size()) {
+    return false;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  // The file opened has to be the one looked at: another writer may have
+  // renamed its own over it in between.
+  struct stat opened {};
+  std::string contents;
+  bool holds = fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev &&
+               opened.st_ino == info.st_ino && ReadToEnd(fd, &contents, bytes.size()) &&
+               contents == bytes;
+  close(fd);
+  return holds;
 }
 
 }  // namespace
@@ -83,7 +109,6 @@ std::optional<PlistDictionary> UserDefaults::persistentDomainForName(
   if (pending != unsynchronized_.end()) return pending->second;
   auto path = PathForDomain(name);
   if (!path) return std::nullopt;
-  if (DomainCache* cache = CurrentServices().Domains()) return cache->Read(*path);
   auto root = ReadPropertyListFile(*path);
   if (!root || !root->AsDictionary()) return std::nullopt;
   return std::move(*root->AsDictionary());
@@ -97,8 +122,7 @@ bool UserDefaults::synchronize() {
   if (unsynchronized_.empty()) return true;
   bool haveDirectory = MakePrivateDirectories(directory_);
   bool written = haveDirectory;
-  DomainCache* cache = CurrentServices().Domains();
-  for (auto& [name, domain] : unsynchronized_) {
+  for (const auto& [name, domain] : unsynchronized_) {
     auto path = PathForDomain(name);
     if (!haveDirectory || !path) {
       written = false;
@@ -107,12 +131,8 @@ bool UserDefaults::synchronize() {
     std::string bytes = SerializePropertyList(domain);
     // A domain saved unchanged, as most are, leaves its file as it is: a
     // durable write would wait for the disk for nothing.
-    if (cache && cache->Holds(*path, bytes, kDomainFileMode)) continue;
-    if (!WriteFileAtomically(*path, bytes, kDomainFileMode, nullptr)) {
-      written = false;
-    } else if (cache) {
-      cache->Wrote(*path, std::move(bytes), std::move(domain));
-    }
+    if (FileHolds(*path, bytes, kDomainFileMode)) continue;
+    if (!WriteFileAtomically(*path, bytes, kDomainFileMode, nullptr)) written = false;
   }
   unsynchronized_.clear();
   return written;

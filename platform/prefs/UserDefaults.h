@@ -2,11 +2,10 @@
 // dictionary kept whole in its own XML property-list file, named after the
 // domain, in the platform's preferences directory.
 //
-// Every read looks at the file, so a domain read after another process
-// replaced or changed it shows the new contents; the platform services keep
-// what was last read or written of each file (DomainCache), so that a file
-// unchanged since is not parsed again. A domain is replaced whole and
-// atomically, with a file open to its owner only.
+// Every read parses the file, so a domain read after another process
+// replaced or changed it shows the new contents. A domain is replaced whole
+// and atomically, with a file open to its owner only, and a file that
+// already holds what a write would leave there is left alone.
 #pragma once
 
 #include <map>

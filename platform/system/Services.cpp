@@ -12,7 +12,6 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/prefs/DomainCache.h"
 #include "platform/system/InstallLayout.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Image.h"
@@ -57,8 +56,7 @@ StandardServices::StandardServices()
     : systemEncoding_(kCFStringEncodingMacRoman),
       systemVersionPath_("/System/Library/CoreServices/SystemVersion.plist"),
       iconDirectory_(DataBesideLibrary(LibraryDirectory()) + "/orvane-platform/icons"),
-      images_(std::make_unique<ImageCache>()),
-      domains_(std::make_unique<DomainCache>()) {}
+      images_(std::make_unique<ImageCache>()) {}
 
 StandardServices::~StandardServices() = default;
 

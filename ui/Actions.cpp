@@ -2,7 +2,6 @@
 // clear values that no longer apply unless their lock holds them, mask a
 // locked login name, move the keyboard focus and re-run the enabling rules.
 // No action reads its sender.
-#include "platform/text/Unicode.h"
 #include "platform/ui/Window.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "ui/MySetEnabled.h"
@@ -16,9 +15,6 @@ constexpr int kHoldOnlyRow = 0;
 constexpr int kHoldAfterPrintRow = 1;
 constexpr int kQuickFile = 0;
 constexpr int kMainFolder = 1;
-
-// U+2022, shown for each code unit of a masked login name.
-constexpr char kBullet[] = "\xE2\x80\xA2";
 
 bool IsUnlocked(const platform::Button* lock) {
   return !lock || lock->GetState() != 1;
@@ -169,10 +165,7 @@ void OrvanePrintPdeKv900JC::loginNameButtonProc(platform::Control*) {
     if (!loginNameLockFlag) {
       std::string name = loginNameEditText ? loginNameEditText->GetStringValue() : std::string();
       if (!name.empty() && loginNameEditText) {
-        std::string bullets;
-        for (int64_t i = platform::Utf16Length(name); i > 0; --i)
-          bullets += kBullet;
-        loginNameEditText->SetStringValue(std::move(bullets));
+        loginNameEditText->SetStringValue(platform::MaskedText(name));
       }
       loginNameStringRef = std::move(name);
       loginNameLockFlag = true;

@@ -12,6 +12,7 @@
 
 #include "host/common/CupsQueue.h"
 #include "host/common/SettingsFile.h"
+#include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/PanelWidget.h"
 
 namespace pdedialog {
@@ -41,18 +42,19 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
       callback_(std::move(callback)),
       settingsPath_(std::move(settingsPath)),
       job_(std::move(job)) {
-  setWindowTitle("Print");
+  setWindowTitle(dialogText("Print"));
   tabs_ = new QTabWidget;
 
   auto* general = new QWidget;
   auto* form = new QFormLayout(general);
   const std::optional<std::string>& printer = callback_->GetPrinter().GetID();
-  form->addRow("Printer:", new QLabel(printer ? QString::fromStdString(*printer) : QString()));
+  form->addRow(dialogText("Printer:"),
+               new QLabel(printer ? QString::fromStdString(*printer) : QString()));
   copies_ = new QSpinBox;
   copies_->setRange(1, kMostCopies);
   copies_->setValue(CopiesIn(callback_->GetSettings()));
-  form->addRow("Copies:", copies_);
-  tabs_->addTab(general, "General");
+  form->addRow(dialogText("Copies:"), copies_);
+  tabs_->addTab(general, dialogText("General"));
 
   view_ = panel_->panelView();
   if (view_) panelWidget_ = new PanelWidget(view_);
@@ -62,7 +64,8 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
 
   auto* buttons = new QDialogButtonBox;
   cancelButton_ = buttons->addButton(QDialogButtonBox::Cancel);
-  printButton_ = buttons->addButton("Print", QDialogButtonBox::AcceptRole);
+  cancelButton_->setText(dialogText("Cancel"));
+  printButton_ = buttons->addButton(dialogText("Print"), QDialogButtonBox::AcceptRole);
   printButton_->setDefault(true);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
   connect(printButton_, &QPushButton::clicked, this, &PrintDialog::Print);

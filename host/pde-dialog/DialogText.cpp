@@ -1,0 +1,72 @@
+#include "host/pde-dialog/DialogText.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "platform/bundle/Languages.h"
+
+namespace pdedialog {
+namespace {
+
+struct Translation {
+  const char* english;
+  const char* text;
+};
+
+// pde-dialog's words in Japanese, as a Japanese office's print dialog puts
+// them.
+constexpr Translation kJapanese[] = {
+    {"General", "一般"}, {"Printer:", "プリンター:"}, {"Copies:", "部数:"},
+    {"Print", "印刷"},   {"Cancel", "キャンセル"},    {"OK", "OK"},
+};
+
+struct Language {
+  const char* name;
+  std::span<const Translation> words;
+};
+
+constexpr Language kLanguages[] = {
+    {"ja", kJapanese},
+};
+
+// The table of `language`; empty for a language pde-dialog does not speak.
+std::span<const Translation> WordsOf(const std::string& language) {
+  for (const Language& known : kLanguages) {
+    if (language == known.name) return known.words;
+  }
+  return {};
+}
+
+}  // namespace
+
+QString DialogTextIn(const std::vector<std::string>& languages, const char* english) {
+  for (const std::string& language : languages) {
+    for (const Translation& word : WordsOf(language)) {
+      if (std::strcmp(word.english, english) == 0) return QString::fromUtf8(word.text);
+    }
+  }
+  return QString::fromUtf8(english);
+}
+
+QTranslator* LoadQtTranslations(QCoreApplication* application) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const std::string& language : platform::PreferredLanguages()) {
+    auto translator = std::make_unique<QTranslator>(application);
+    if (translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language), folder) &&
+        application->installTranslator(translator.get())) {
+      return translator.release();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace pdedialog
+
+QString dialogText(const char* english) {
+  return pdedialog::DialogTextIn(platform::PreferredLanguages(), english);
+}

@@ -1,6 +1,6 @@
-// The pieces of the folder-list fetch that stand on their own: the descent
-// into the device's answer, and the service address made from the text of
-// the panel's printer-address field.
+// The pieces of the folder-list fetch that stand on their own: the reading
+// of the device's answer, and the service address made from the text of the
+// panel's printer-address field.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include <pugixml.hpp>
+
+#include "device/FolderRecord.h"
 
 // The last child of `node`: the step by which the parser descends from the
 // answer's root to the answer element. A null node when `node` has no
@@ -22,3 +24,8 @@ bool IsDeviceAddress(std::string_view address);
 // device address, so that nothing typed into the field can carry the request
 // to another host, path or port.
 std::optional<std::string> FolderServiceAddress(const std::string& address);
+
+// Reads the folders of the device's answer in the response file into
+// `folderList`: false, and no list, when the file is not an answer; false,
+// and an empty list, when the answer names a failure or no folders.
+bool ReadFolderList(const std::string& responseFilePath, std::optional<FolderList>& folderList);

@@ -2,7 +2,7 @@
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Services.h"
-#include "plugin/Trace.h"
+#include "platform/trace/Trace.h"
 
 std::string SOAPResponseFilePath() {
   std::string directory = platform::CurrentServices().TemporaryDirectory();

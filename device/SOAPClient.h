@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "device/SOAPClientCallback.h"
 #include "platform/net/RunLoop.h"
 #include "platform/net/URL.h"
 #include "platform/net/URLConnection.h"
-#include "plugin/OrvanePrintPdeKv900JC.h"
 
 // Where a complete answer is kept until the panel has read it: the private
 // temporary directory, or /tmp when there is none.

@@ -253,7 +253,7 @@ class JobDecoder {
       return nullptr;
     }
     nlohmann::ordered_json locked = nlohmann::ordered_json::array();
-    for (const HoldButton& hold : kHoldButtons) {
+    for (const HoldField& hold : kHoldFields) {
       if (mask & hold.bit) locked.push_back(hold.field);
     }
     return {{"mask", mask}, {"locked", locked}};

@@ -8,7 +8,7 @@
 #include "platform/prefs/PropertyList.h"
 #include "platform/system/Services.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
-#include "plugin/Trace.h"
+#include "platform/trace/Trace.h"
 
 namespace {
 

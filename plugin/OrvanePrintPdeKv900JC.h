@@ -1,13 +1,8 @@
 // The "Job Handling" panel of the kv900 Print dialog extension.
 //
 // One controller per panel holds all panel state and carries every operation
-// of the panel. Its lifecycle lives in plugin/; each group of operations is
-// defined in the source file of its subsystem:
-//   plugin/Lifecycle.cpp, plugin/Utilities.cpp   construction, host calls, PPD services
-//   settings/Writer.cpp, settings/Reader.cpp     the print-settings keys
-//   ui/Construction.cpp, ui/Rules.cpp, ui/Actions.cpp, ui/Hilite.cpp
-//   prefs/Preference.cpp                         the per-printer preference domain
-//   device/FolderList.cpp                        the folder list from the device
+// of the panel; docs/ARCHITECTURE.md shows where each group of operations
+// lives.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +14,8 @@
 
 #include <cups/ppd.h>
 
+#include "device/FolderRecord.h"
+#include "device/SOAPClientCallback.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/pde/PDEPlugIn.h"
 #include "platform/text/TextEncoding.h"
@@ -30,14 +27,14 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
-#include "plugin/FolderRecord.h"
 
-// Told when a folder-list request failed or timed out.
-class SOAPClientCallback {
- public:
-  virtual ~SOAPClientCallback() = default;
-  virtual void recieveEndCallback() = 0;
-};
+// The items of the filing pop-up: quick file, main folder, a separator, and
+// the folders of the folder list from the fourth item on.
+namespace foldermenu {
+inline constexpr int kQuickFileItem = 0;
+inline constexpr int kMainFolderItem = 1;
+inline constexpr int kFirstFolderItem = 3;
+}  // namespace foldermenu
 
 // What the login-name filter holds on to; it asks nothing of it.
 class LoginnameInputFilterCallback {

@@ -33,15 +33,6 @@ const char* MeaningOfCode(std::span<const SettingsCode> codes, const char* text)
   return nullptr;
 }
 
-uint32_t HoldButtonMask(const OrvanePrintPdeKv900JC& panel) {
-  uint32_t mask = 0;
-  for (const HoldButton& hold : kHoldButtons) {
-    const platform::Button* button = panel.*hold.button;
-    if (button && button->GetState() != 0) mask |= hold.bit;
-  }
-  return mask;
-}
-
 void PadCode(const char* code, char* out, size_t outSize) {
   if (!out || outSize == 0) return;
   if (!code) code = "";

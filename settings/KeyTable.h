@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <span>
 
-#include "plugin/OrvanePrintPdeKv900JC.h"
-
 // ---- Keys -------------------------------------------------------------------
 
 inline constexpr char kPrintSettingsKeyPrefix[] = "orvane.print.PrintSettings.";
@@ -117,6 +115,10 @@ inline constexpr SettingsCode kFilingCodes[] = {
     {'2', 2, "main folder"},
     {'3', 3, "custom folder"},
 };
+inline constexpr int kNoFiling = 0;
+inline constexpr int kQuickFileFiling = 1;
+inline constexpr int kMainFolderFiling = 2;
+inline constexpr int kCustomFolderFiling = 3;
 // `jobSuspend`: the value is the retention mode M, the hold row plus one (0
 // with retention off). The codes are not the modes.
 inline constexpr SettingsCode kJobSuspendCodes[] = {
@@ -155,27 +157,19 @@ inline constexpr uint32_t kAccountNumber = 128;
 inline constexpr uint32_t kFolderName = 256;
 }  // namespace holdbit
 
-// A lock button and its bit in the hold-button mask.
-struct HoldButton {
+// A lockable field and its bit in the hold-button mask.
+struct HoldField {
   uint32_t bit;
-  platform::Button* OrvanePrintPdeKv900JC::*button;
-  const char* field;  // what it locks
+  const char* field;  // what its lock button locks
 };
 
-inline constexpr HoldButton kHoldButtons[] = {
-    {holdbit::kPassCode, &OrvanePrintPdeKv900JC::suspendKeyButton, "pass code"},
-    {holdbit::kLoginName, &OrvanePrintPdeKv900JC::loginNameButton, "login name"},
-    {holdbit::kPassword, &OrvanePrintPdeKv900JC::passwordButton, "password"},
-    {holdbit::kUserName, &OrvanePrintPdeKv900JC::userNameButton, "user name"},
-    {holdbit::kJobName, &OrvanePrintPdeKv900JC::jobNameButton, "job name"},
-    {holdbit::kFolderPassCode, &OrvanePrintPdeKv900JC::folderPasswordButton, "folder pass code"},
-    {holdbit::kUserNumber, &OrvanePrintPdeKv900JC::userNumberButton, "user number"},
-    {holdbit::kAccountNumber, &OrvanePrintPdeKv900JC::accountNumberButton, "account number"},
-    {holdbit::kFolderName, &OrvanePrintPdeKv900JC::folderNameButton, "folder name"},
+inline constexpr HoldField kHoldFields[] = {
+    {holdbit::kPassCode, "pass code"},     {holdbit::kLoginName, "login name"},
+    {holdbit::kPassword, "password"},      {holdbit::kUserName, "user name"},
+    {holdbit::kJobName, "job name"},       {holdbit::kFolderPassCode, "folder pass code"},
+    {holdbit::kUserNumber, "user number"}, {holdbit::kAccountNumber, "account number"},
+    {holdbit::kFolderName, "folder name"},
 };
-
-// The mask of the panel's locked buttons; an absent button is unlocked.
-uint32_t HoldButtonMask(const OrvanePrintPdeKv900JC& panel);
 
 // ---- Five-digit padding -----------------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "settings/TextForms.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +25,10 @@ std::string DecryptText(const unsigned char* cipher, size_t count, const uint8_t
 }
 
 }  // namespace
+
+int64_t IntegerValue(const std::string& text, int64_t least, int64_t most) {
+  return std::clamp<int64_t>(std::strtoll(text.c_str(), nullptr, 10), least, most);
+}
 
 std::string HexOf(const void* bytes, size_t count) {
   std::vector<char> hex(2 * count + 1);

@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+// The integer that a text begins with, after white space and a sign, held
+// within [least, most]; 0 where it begins with none.
+int64_t IntegerValue(const std::string& text, int64_t least, int64_t most);
+
 // Upper-case hex of `count` bytes.
 std::string HexOf(const void* bytes, size_t count);
 // The bytes of a hexadecimal text, decoded as the driver does (myatoi); an

@@ -1,4 +1,4 @@
-// Saving the panel: every job-handling key written into the job's print
+// A job record's keys: every job-handling key written into the job's print
 // settings, or removed where it does not apply, for the printer's driver.
 #include "settings/Writer.h"
 
@@ -12,8 +12,7 @@
 
 #include "platform/system/Services.h"
 #include "platform/text/TextEncoding.h"
-#include "plugin/OrvanePrintPdeKv900JC.h"
-#include "plugin/Trace.h"
+#include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "settings/TextForms.h"
 #include "settings/crypto/Crypto.h"
@@ -66,26 +65,6 @@ TextBytes Convert(const std::string& text, CFStringEncoding encoding, Limits lim
   return out;
 }
 
-CFStringEncoding SystemEncoding() {
-  return platform::CFStringGetSystemEncoding();
-}
-
-// A code (pass code, user number, folder pass code, account number) in the
-// system encoding.
-TextBytes CodeBytes(const std::string& text, Limits limits = kCodeLimits) {
-  return Convert(text, SystemEncoding(), limits, 0);
-}
-
-// A name in the system encoding; a name of which no character converts is
-// taken in Mac Japanese, with spaces for what that lacks.
-TextBytes NameBytes(const std::string& text, Limits limits) {
-  TextBytes out = Convert(text, SystemEncoding(), limits, 0);
-  if (out.chars == 0) {
-    out = Convert(text, platform::kCFStringEncodingMacJapanese, limits, kSpace);
-  }
-  return out;
-}
-
 // The second form of a name: Windows Latin 1 with spaces for what it lacks.
 TextBytes LatinBytes(const std::string& text, Limits limits) {
   return Convert(text, platform::kCFStringEncodingWindowsLatin1, limits, kSpace);
@@ -109,36 +88,29 @@ std::string Padded(const TextBytes& code) {
   return padded;
 }
 
-bool IsOn(const platform::Button* checkBox) {
-  return checkBox && checkBox->GetState() == 1;
-}
-bool IsLocked(const platform::Button* lock) {
-  return lock && lock->GetState() != 0;
-}
-
-// Writes the controller's settings into `settings`. A class only to keep
-// the stamp and the settings at hand for each step.
+// Writes a job record's keys into `settings`. A class only to keep the
+// record, the context, the stamp and the settings at hand for each step.
 class SettingsWriter {
  public:
-  SettingsWriter(OrvanePrintPdeKv900JC& panel, platform::PrintSettings* settings)
-      : panel_(panel), settings_(settings) {
-    GetSpoolTime(stamp_, sizeof stamp_);
+  SettingsWriter(const JobRecord& record, const JobContext& context,
+                 platform::PrintSettings* settings)
+      : record_(record), context_(context), settings_(settings) {
+    FormatSpoolTime(context.now, context.secondsFromGMT, stamp_, sizeof stamp_);
   }
 
   void Write() {
     Set(printkey::kSpoolTime, HexOf(stamp_, std::strlen(stamp_)));
     WriteFiling();
-    int mode = WriteHoldMode();
-    WritePassCode(mode);
+    WriteHoldMode();
+    WritePassCode();
     WriteAuthentication();
     WriteLoginName();
     WritePassword();
-    WriteNumber(panel_.userNumberEditText, kCodeLimits, printkey::kUserNumber,
-                printkey::kUserNumber2);
-    WriteNumber(panel_.accountNumberEditText, kAccountLimits, printkey::kAccountNumber,
+    WriteNumber(record_.userNumber, kCodeLimits, printkey::kUserNumber, printkey::kUserNumber2);
+    WriteNumber(record_.accountNumber, kAccountLimits, printkey::kAccountNumber,
                 printkey::kAccountNumber2);
-    WriteName(panel_.userNameEditText, printkey::kUserName, printkey::kUserName2);
-    WriteName(panel_.jobNameEditText, printkey::kJobName, printkey::kJobName2);
+    WriteName(record_.userName, printkey::kUserName, printkey::kUserName2);
+    WriteName(record_.jobName, printkey::kJobName, printkey::kJobName2);
     WriteFolderPassCode();
     WriteHoldButton();
   }
@@ -149,43 +121,60 @@ class SettingsWriter {
   }
   void Remove(const char* key) { MyPMPrintSetAsciiCStrValue(settings_, key, nullptr); }
 
-  // The filing choice and the folder paths that go with it.
+  CFStringEncoding SystemEncoding() const { return context_.systemEncoding; }
+  bool SecondFormsInLatin1() const { return encodingWindowsLatin1(context_.systemEncoding); }
+
+  // A code (pass code, user number, folder pass code, account number) in the
+  // system encoding.
+  TextBytes CodeBytes(const std::string& text, Limits limits = kCodeLimits) const {
+    return Convert(text, SystemEncoding(), limits, 0);
+  }
+
+  // A name in the system encoding; a name of which no character converts is
+  // taken in Mac Japanese, with spaces for what that lacks.
+  TextBytes NameBytes(const std::string& text, Limits limits) const {
+    TextBytes out = Convert(text, SystemEncoding(), limits, 0);
+    if (out.chars == 0) {
+      out = Convert(text, platform::kCFStringEncodingMacJapanese, limits, kSpace);
+    }
+    return out;
+  }
+
+  // The filing choice, and the folder paths that go with it.
   void WriteFiling() {
     Remove(printkey::kFiling);
     Remove(printkey::kFolderPath);
     Remove(printkey::kFolderPath2);
-    platform::PopUpButton* popup = panel_.folderSelectionPopup;
-    platform::Matrix* matrix = panel_.folderSelectionMatrix;
-    bool retention = IsOn(panel_.retentionCheckBox);
-    if (!popup && !matrix) {
-      if (retention) WriteStandardFolder();
-      return;
+    if (record_.filing) {
+      Set(printkey::kFiling, std::string(1, CodeForValue(kFilingCodes, *record_.filing)));
     }
-    int filing = 0;
-    int index = popup ? popup->GetIndexOfSelectedItem() : 0;
-    if (panel_.CheckHardDisk() && retention) {
-      filing = index == 0 ? 1 : index == 1 ? 2 : 3;
-      if (matrix) filing = matrix->GetSelectedRow() + 1;
+    switch (FolderPathOf(record_)) {
+      case FolderPath::kNone:
+        break;
+      case FolderPath::kStandard:
+        WriteStandardFolder();
+        break;
+      case FolderPath::kCustom:
+        WriteFolderName(*record_.folderName);
+        break;
     }
-    Set(printkey::kFiling, std::string(1, CodeForValue(kFilingCodes, filing)));
-    if (filing == 3) {
-      std::optional<std::string> name;
-      // The menu lists the folders from its fourth item on; an item past the
-      // end of the list names no folder, as if there were no list.
-      size_t record = index >= 3 ? static_cast<size_t>(index - 3) : 0;
-      if (popup && index >= 3 && panel_.folderList && record < panel_.folderList->size()) {
-        name = (*panel_.folderList)[record].name;
-      } else if (matrix) {
-        if (panel_.folderNameEditText) name = panel_.folderNameEditText->GetStringValue();
-      } else {
-        filing = 2;
-      }
-      if (filing == 3) {
-        if (name && !name->empty()) WriteFolderName(*name);
-        return;
-      }
+  }
+
+  // Which folder path a record's filing choice files into.
+  enum class FolderPath { kNone, kStandard, kCustom };
+  static FolderPath FolderPathOf(const JobRecord& record) {
+    if (!record.filing) return record.retention ? FolderPath::kStandard : FolderPath::kNone;
+    switch (*record.filing) {
+      case kCustomFolderFiling:
+        if (!record.folderName) return FolderPath::kStandard;
+        return record.folderName->empty() ? FolderPath::kNone : FolderPath::kCustom;
+      case kMainFolderFiling:
+        return FolderPath::kStandard;
+      case kNoFiling:
+        return record.retention ? FolderPath::kStandard : FolderPath::kNone;
+      default:
+        return FolderPath::kNone;
     }
-    if (filing == 2 || (filing == 0 && retention)) WriteStandardFolder();
   }
 
   void WriteStandardFolder() {
@@ -199,28 +188,23 @@ class SettingsWriter {
     std::optional<TextBytes> bytes = WholeName(name, SystemEncoding());
     if (!bytes) bytes = WholeName(name, platform::kCFStringEncodingMacJapanese);
     if (bytes) Set(printkey::kFolderPath, bytes->Hex());
-    if (encodingWindowsLatin1()) bytes = WholeName(name, platform::kCFStringEncodingWindowsLatin1);
+    if (SecondFormsInLatin1()) bytes = WholeName(name, platform::kCFStringEncodingWindowsLatin1);
     if (!bytes) bytes = WholeName(name, platform::kCFStringEncodingMacJapanese);
     if (bytes) Set(printkey::kFolderPath2, bytes->Hex());
   }
 
-  // Answers the retention mode M: the hold row plus one, 0 with retention
-  // off or without the hold controls.
-  int WriteHoldMode() {
-    if (!panel_.retentionCheckBox || !panel_.suspendMatrix) {
+  void WriteHoldMode() {
+    if (!record_.holdMode) {
       Remove(printkey::kJobSuspend);
-      return 0;
+      return;
     }
-    int mode = IsOn(panel_.retentionCheckBox) ? panel_.suspendMatrix->GetSelectedRow() + 1 : 0;
-    Set(printkey::kJobSuspend, std::string(1, CodeForValue(kJobSuspendCodes, mode)));
-    return mode;
+    Set(printkey::kJobSuspend, std::string(1, CodeForValue(kJobSuspendCodes, *record_.holdMode)));
   }
 
-  void WritePassCode(int mode) {
+  // The pass code goes only with a job that is held.
+  void WritePassCode() {
     TextBytes code;
-    if (panel_.suspendKeyEditText && mode != 0) {
-      code = CodeBytes(panel_.suspendKeyEditText->GetStringValue());
-    }
+    if (record_.holdMode.value_or(0) != 0) code = CodeBytes(record_.passCode);
     if (code.empty()) {
       Remove(printkey::kJobSuspendKey);
       Remove(printkey::kJobSuspend2Key);
@@ -231,42 +215,28 @@ class SettingsWriter {
   }
 
   void WriteAuthentication() {
-    platform::ButtonCell* login = panel_.authenticationRadioButton;
-    if (!login) {
+    if (!record_.loginAuthentication) {
       Remove(printkey::kAuthentication);
       return;
     }
     Set(printkey::kAuthentication,
-        std::string(1, CodeForValue(kAuthenticationCodes, login->GetState() != 0 ? 1 : 0)));
+        std::string(1, CodeForValue(kAuthenticationCodes, *record_.loginAuthentication ? 1 : 0)));
   }
 
   // The login name under the fixed key and, in its second form, under the
   // job key, each as chunked Base64.
   void WriteLoginName() {
-    if (!panel_.loginNameEditText) {
-      MyMultiPMPrintSetAsciiCStrValue(settings_, printkey::kLoginName1, nullptr);
-      MyMultiPMPrintSetAsciiCStrValue(settings_, printkey::kLoginName0, nullptr);
-      return;
-    }
-    // While locked, the field shows only mask characters; the name is held.
-    std::optional<std::string> source = IsLocked(panel_.loginNameButton)
-                                            ? panel_.loginNameStringRef
-                                            : panel_.loginNameEditText->GetStringValue();
-    TextBytes bytes;
-    if (source) bytes = NameBytes(*source, kLoginLimits);
+    const std::string& name = record_.loginName;
+    TextBytes bytes = NameBytes(name, kLoginLimits);
     std::string fixed = bytes.empty() ? std::string() : CipherBase64(bytes.text());
     MyMultiPMPrintSetAsciiCStrValue(settings_, printkey::kLoginName1, fixed.c_str());
-    if (source && encodingWindowsLatin1()) bytes = LatinBytes(*source, kLoginLimits);
+    if (SecondFormsInLatin1()) bytes = LatinBytes(name, kLoginLimits);
     std::string job = bytes.empty() ? std::string() : CipherBase64(bytes.text(), stamp_);
     MyMultiPMPrintSetAsciiCStrValue(settings_, printkey::kLoginName0, job.c_str());
   }
 
   void WritePassword() {
-    TextBytes bytes;
-    if (panel_.passwordEditText) {
-      bytes = Convert(panel_.passwordEditText->GetStringValue(), SystemEncoding(), kPasswordLimits,
-                      kSpace);
-    }
+    TextBytes bytes = Convert(record_.password, SystemEncoding(), kPasswordLimits, kSpace);
     if (bytes.empty()) {
       Remove(printkey::kPassword);
       Remove(printkey::kPassword2);
@@ -277,10 +247,9 @@ class SettingsWriter {
   }
 
   // A user or account number: padded in plain, and under the fixed key.
-  void WriteNumber(platform::TextField* field, Limits limits, const char* plainKey,
+  void WriteNumber(const std::string& number, Limits limits, const char* plainKey,
                    const char* cipherKey) {
-    TextBytes bytes;
-    if (field) bytes = CodeBytes(field->GetStringValue(), limits);
+    TextBytes bytes = CodeBytes(number, limits);
     if (bytes.empty()) {
       Remove(plainKey);
       Remove(cipherKey);
@@ -291,26 +260,17 @@ class SettingsWriter {
   }
 
   // A job ID name in hex, and its second form with the bytes that would
-  // break the driver's quoting made spaces.
-  void WriteName(platform::TextField* field, const char* key, const char* secondKey) {
-    if (!field) {
-      Remove(key);
-      Remove(secondKey);
-      return;
-    }
-    const std::string& text = field->GetStringValue();
+  // break the driver's quoting made spaces. An empty name removes both.
+  void WriteName(const std::string& text, const char* key, const char* secondKey) {
     TextBytes bytes = NameBytes(text, kNameLimits);
     Set(key, bytes.Hex());
-    if (!text.empty() && encodingWindowsLatin1()) bytes = LatinBytes(text, kNameLimits);
+    if (!text.empty() && SecondFormsInLatin1()) bytes = LatinBytes(text, kNameLimits);
     ReplaceSpaceCode(bytes.bytes, bytes.count);
     Set(secondKey, bytes.Hex());
   }
 
   void WriteFolderPassCode() {
-    TextBytes code;
-    if (panel_.folderPasswordEditText) {
-      code = CodeBytes(panel_.folderPasswordEditText->GetStringValue());
-    }
+    TextBytes code = CodeBytes(record_.folderPassCode);
     if (code.empty()) {
       Remove(printkey::kFolderPassword);
       Remove(printkey::kFolderPassword2);
@@ -323,12 +283,13 @@ class SettingsWriter {
   // Written on every save, also when no button is locked.
   void WriteHoldButton() {
     char mask[16];
-    std::snprintf(mask, sizeof mask, "%d", static_cast<int>(HoldButtonMask(panel_)));
+    std::snprintf(mask, sizeof mask, "%d", static_cast<int>(record_.holdButtons));
     std::string value = mask;
     platform::PMPrintSettingsSetValue(settings_, printkey::kHoldButton, &value, false);
   }
 
-  OrvanePrintPdeKv900JC& panel_;
+  const JobRecord& record_;
+  const JobContext& context_;
   platform::PrintSettings* settings_;
   char stamp_[kSpoolTimeBufferSize];
 };
@@ -344,10 +305,13 @@ constexpr double kClockLimit = 1e15;
 }  // namespace
 
 void GetSpoolTime(char* buffer, size_t size) {
-  if (!buffer || size == 0) return;
   const platform::Services& services = platform::CurrentServices();
   platform::AbsoluteTime now = services.CurrentTime();
-  long offset = services.SecondsFromGMT(now);
+  FormatSpoolTime(now, services.SecondsFromGMT(now), buffer, size);
+}
+
+void FormatSpoolTime(platform::AbsoluteTime now, long offset, char* buffer, size_t size) {
+  if (!buffer || size == 0) return;
   double seconds = std::isfinite(now) ? std::clamp(std::floor(now), -kClockLimit, kClockLimit) : 0;
   time_t local = static_cast<time_t>(seconds) + offset;
   tm date{};
@@ -399,7 +363,11 @@ void ReplaceSpaceCode(unsigned char* bytes, size_t count) {
 }
 
 bool encodingWindowsLatin1() {
-  switch (platform::CFStringGetSystemEncoding()) {
+  return encodingWindowsLatin1(platform::CFStringGetSystemEncoding());
+}
+
+bool encodingWindowsLatin1(platform::CFStringEncoding systemEncoding) {
+  switch (systemEncoding) {
     case platform::kCFStringEncodingMacJapanese:
     case platform::kCFStringEncodingMacChineseTrad:
     case platform::kCFStringEncodingMacKorean:
@@ -410,9 +378,16 @@ bool encodingWindowsLatin1() {
   }
 }
 
-void OrvanePrintPdeKv900JC::writeNonPPDSettingsToPrintSettings() {
-  _PDEProlog(this, "--writeNonPPDSettingsToPrintSettings:");
-  platform::PrintSettings* settings = pdePluginCallbackObject->printSettings();
-  if (settings && hasInited) SettingsWriter(*this, settings).Write();
-  _PDEEpilog(this, "--writeNonPPDSettingsToPrintSettings:");
+JobContext CurrentJobContext() {
+  const platform::Services& services = platform::CurrentServices();
+  JobContext context;
+  context.systemEncoding = platform::CFStringGetSystemEncoding();
+  context.now = services.CurrentTime();
+  context.secondsFromGMT = services.SecondsFromGMT(context.now);
+  return context;
+}
+
+void WriteJobKeys(const JobRecord& record, const JobContext& context,
+                  platform::PrintSettings* settings) {
+  if (settings) SettingsWriter(record, context, settings).Write();
 }

@@ -1,10 +1,13 @@
-// Writing the job-handling settings into the job's print settings: the
-// helpers of `writeNonPPDSettingsToPrintSettings`.
+// The pieces of writing a job record's keys that stand on their own: the
+// spool-time stamp, the ASCII and chunked values, and the second forms'
+// encoding.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/printing/PrintSettings.h"
+#include "platform/system/Services.h"
+#include "platform/text/TextEncoding.h"
 
 // The smallest buffer GetSpoolTime needs.
 inline constexpr size_t kSpoolTimeBufferSize = 64;
@@ -13,6 +16,8 @@ inline constexpr size_t kSpoolTimeBufferSize = 64;
 // "Sat, 12 Dec 2026 09:05:03 +0900" (the offset in hours and hundredths of
 // an hour), NUL-terminated and cut to fit `size`.
 void GetSpoolTime(char* buffer, size_t size);
+// The same for the clock reading `now`, `offset` seconds east of GMT.
+void FormatSpoolTime(platform::AbsoluteTime now, long offset, char* buffer, size_t size);
 
 // Stores `text` under `key` when it is non-empty ASCII; removes the key
 // otherwise.
@@ -29,4 +34,6 @@ void MyMultiPMPrintSetAsciiCStrValue(platform::PrintSettings* settings, const ch
 void ReplaceSpaceCode(unsigned char* bytes, size_t count);
 // YES unless the system encoding is an East Asian one, whose texts the
 // second name forms keep in that encoding instead of Windows Latin 1.
+bool encodingWindowsLatin1(platform::CFStringEncoding systemEncoding);
+// The same for the system encoding of this moment.
 bool encodingWindowsLatin1();

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "plugin/OrvanePrintPdeKv900JC.h"
-#include "plugin/Trace.h"
+#include "platform/trace/Trace.h"
 #include "ui/InputFilters.h"
 
 namespace {

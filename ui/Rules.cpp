@@ -10,9 +10,7 @@ namespace {
 
 using Controller = OrvanePrintPdeKv900JC;
 
-// Index of the first folder of the folder list in the filing pop-up, after
-// quick file, main folder and the separator.
-constexpr int kFirstFolderItem = 3;
+using foldermenu::kFirstFolderItem;
 
 bool IsLocked(const platform::Button* lock) {
   return lock && lock->GetState() == 1;

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "plugin/OrvanePrintPdeKv900JCPDEPlugIn.h"
-#include "plugin/Trace.h"
+#include "platform/trace/Trace.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/View.h"
+#include "plugin/Locks.h"
 #include "settings/KeyTable.h"
 #include "settings/Writer.h"
 #include "tests/support/TestSupport.h"

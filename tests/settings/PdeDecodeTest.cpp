@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/common/SettingsFile.h"
+#include "plugin/Locks.h"
 #include "settings/KeyTable.h"
 #include "tests/support/TestSupport.h"
 

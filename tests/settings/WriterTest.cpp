@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/View.h"
+#include "plugin/Locks.h"
 #include "settings/KeyTable.h"
 #include "settings/Writer.h"
 #include "settings/crypto/Crypto.h"

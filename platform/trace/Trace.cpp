@@ -1,4 +1,4 @@
-#include "plugin/Trace.h"
+#include "platform/trace/Trace.h"
 
 #include <cstdarg>
 #include <cstdio>

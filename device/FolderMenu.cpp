@@ -1,0 +1,133 @@
+// The folder list in the panel: the fetch button, the folder menu and the
+// search in it.
+#include <memory>
+
+#include "device/FolderList.h"
+#include "device/SOAPClient.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/system/Services.h"
+#include "platform/text/ASCII.h"
+#include "plugin/OrvanePrintPdeKv900JC.h"
+
+namespace {
+
+using foldermenu::kFirstFolderItem;
+using foldermenu::kMainFolderItem;
+
+// Holds a menu's change messages back while it is rebuilt, and sends one
+// when done.
+class MenuChangesHeld {
+ public:
+  explicit MenuChangesHeld(platform::Menu* menu)
+      : menu_(menu), wereEnabled_(menu->GetMenuChangedMessagesEnabled()) {
+    menu_->SetMenuChangedMessagesEnabled(false);
+  }
+  ~MenuChangesHeld() { menu_->SetMenuChangedMessagesEnabled(wereEnabled_); }
+  MenuChangesHeld(const MenuChangesHeld&) = delete;
+  MenuChangesHeld& operator=(const MenuChangesHeld&) = delete;
+
+ private:
+  platform::Menu* menu_;
+  bool wereEnabled_;
+};
+
+void ShowActivity(platform::ProgressIndicator* indicator, bool running) {
+  if (!indicator) return;
+  if (running) {
+    indicator->StartAnimation();
+  } else {
+    indicator->StopAnimation();
+  }
+  indicator->SetHidden(!running);
+}
+
+}  // namespace
+
+void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {
+  if (!getFolderNameButton) return;
+  std::string address = printersAddressEditText ? printersAddressEditText->GetStringValue() : "";
+  if (!address.empty()) {
+    ShowActivity(chasingArrow, true);
+    if (std::optional<std::string> serviceAddress = FolderServiceAddress(address)) {
+      if (auto client =
+              OrvanePrintPdeKv900JCSOAPClient::initWithServerName(*serviceAddress, this)) {
+        client->sendMessage(requestData.value_or(std::string()));
+      }
+    }
+    ShowActivity(chasingArrow, false);
+  }
+  bool folderChosen =
+      folderSelectionPopup && folderSelectionPopup->GetIndexOfSelectedItem() >= kFirstFolderItem;
+  parseXML(SOAPResponseFilePath());
+  SaveFolderPreference();
+  makeFolderPopup();
+  // The chosen folder may now be protected differently, or gone: the rules
+  // that follow the pop-up have to see the new list.
+  if (folderChosen) folderSelectionPopUpButtonProc(folderSelectionPopup);
+}
+
+bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
+  return ReadFolderList(responseFilePath, folderList);
+}
+
+void OrvanePrintPdeKv900JC::recieveEndCallback() {
+  const std::string messageKey = "Could not retrieve Folder Names.";
+  const std::string buttonKey = "OK";
+  std::string message = pdeBundle ? pdeBundle->localizedStringForKey(messageKey, "") : messageKey;
+  std::string button = pdeBundle ? pdeBundle->localizedStringForKey(buttonKey, "") : buttonKey;
+  ShowActivity(chasingArrow, false);
+  platform::CurrentServices().RunInformationalAlert("", message, button);
+}
+
+void OrvanePrintPdeKv900JC::makeFolderPopup() {
+  if (!folderSelectionPopup) return;
+  platform::Menu& menu = folderSelectionPopup->GetMenu();
+  MenuChangesHeld held(&menu);
+  // A chosen folder stays chosen when the new list still has it.
+  std::optional<std::string> chosenFolder;
+  int selected = folderSelectionPopup->GetIndexOfSelectedItem();
+  if (selected >= kFirstFolderItem) chosenFolder = menu.GetItemAtIndex(selected)->GetTitle();
+
+  // Every item past the first two goes, the last first: taking items from
+  // the front would move all those behind each time, quadratic in the list.
+  for (int index = menu.GetNumberOfItems() - 1; index >= 2; --index)
+    menu.RemoveItemAtIndex(index);
+  for (int index = 0; index < 2; ++index) {
+    platform::MenuItem* item = menu.GetItemAtIndex(index);
+    if (!item) continue;
+    item->SetTitle(localizedStringValue(item->GetTitle()).value_or(item->GetTitle()));
+    item->SetImage(spaceImage);
+  }
+  if (folderList && !folderList->empty()) {
+    platform::ImageRef lockImage = initWithSystemIconType(platform::FourCharCode("lock"));
+    menu.AddItem(platform::MenuItem::SeparatorItem());
+    for (const FolderRecord& record : *folderList) {
+      // A record from older preferences may lack a name; its item keeps
+      // its place so that item and record still correspond.
+      auto item = std::make_unique<platform::MenuItem>(record.name.value_or(std::string()));
+      item->SetImage(record.password ? lockImage : spaceImage);
+      menu.AddItem(std::move(item));
+    }
+  }
+
+  if (!chosenFolder) return;
+  int reselect = kMainFolderItem;
+  for (size_t i = 0; folderList && i < folderList->size(); ++i) {
+    if ((*folderList)[i].name == chosenFolder) {
+      reselect = kFirstFolderItem + static_cast<int>(i);
+      break;
+    }
+  }
+  folderSelectionPopup->SelectItemAtIndex(reselect);
+}
+
+int64_t OrvanePrintPdeKv900JC::SearchSameFolderName(const std::optional<std::string>& name) {
+  if (!name || !folderList) return kMainFolderItem;
+  for (size_t i = 0; i < folderList->size(); ++i) {
+    const std::optional<std::string>& recordName = (*folderList)[i].name;
+    if (recordName && platform::EqualIgnoringASCIICase(*recordName, *name)) {
+      return kFirstFolderItem + static_cast<int64_t>(i);
+    }
+  }
+  return kMainFolderItem;
+}

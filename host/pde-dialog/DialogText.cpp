@@ -21,8 +21,21 @@ struct Translation {
 // pde-dialog's words in Japanese, as a Japanese office's print dialog puts
 // them.
 constexpr Translation kJapanese[] = {
-    {"General", "一般"}, {"Printer:", "プリンター:"}, {"Copies:", "部数:"},
-    {"Print", "印刷"},   {"Cancel", "キャンセル"},    {"OK", "OK"},
+    {"General", "一般"},
+    {"Printer:", "プリンター:"},
+    {"Copies:", "部数:"},
+    {"Document:", "書類:"},
+    {"Print", "印刷"},
+    {"Cancel", "キャンセル"},
+    {"OK", "OK"},
+    {"No printer chosen", "プリンターが選択されていません"},
+    {"Choose the printer for the document.", "書類を印刷するプリンターを選択してください。"},
+    {"The document cannot be read.", "書類を読み込めません。"},
+    {"The panel cannot be shown for this printer.", "このプリンターのパネルを表示できません。"},
+    {"The printer did not take the job.", "プリンターがジョブを受け付けませんでした。"},
+    {"The printing system does not answer.", "プリントシステムが応答しません。"},
+    {"The printing system has no printers.", "プリントシステムにプリンターがありません。"},
+    {"The printing system has no such printer.", "プリントシステムにそのプリンターはありません。"},
 };
 
 struct Language {

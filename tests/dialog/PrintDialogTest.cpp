@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/DialogText.h"
@@ -126,6 +127,27 @@ TEST(DialogText, TakesTheFirstLanguageThatTranslatesAWord) {
   for (const Case& c : cases)
     EXPECT_EQ(pdedialog::DialogTextIn(c.languages, c.english), QString::fromUtf8(c.text))
         << c.english;
+}
+
+// Every word pde-dialog shows through dialogText has its Japanese; "OK" is
+// the same in both.
+TEST(DialogText, JapaneseTranslatesEveryWordTheDialogShows) {
+  const std::regex call(R"re(dialogText\("((?:[^"\\]|\\.)*)"\))re");
+  int words = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVANE_TEST_SOURCE_DIR) +
+                                                               "/host/pde-dialog")) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::string source = testsupport::ReadTextFile(entry.path().string());
+    for (std::sregex_iterator found(source.begin(), source.end(), call), end; found != end;
+         ++found) {
+      std::string english = (*found)[1];
+      ++words;
+      if (english == "OK") continue;
+      EXPECT_NE(pdedialog::DialogTextIn({"ja"}, english.c_str()), QString::fromStdString(english))
+          << entry.path().filename() << ": " << english;
+    }
+  }
+  EXPECT_GT(words, 5);
 }
 
 // Qt's own dialogs and standard buttons follow the user's language where Qt

@@ -7,6 +7,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/system/Services.h"
 #include "platform/text/ASCII.h"
+#include "platform/trace/Trace.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 
 namespace {
@@ -58,8 +59,8 @@ void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {
   }
   bool folderChosen =
       folderSelectionPopup && folderSelectionPopup->GetIndexOfSelectedItem() >= kFirstFolderItem;
-  parseXML(SOAPResponseFilePath());
-  SaveFolderPreference();
+  if (!parseXML(SOAPResponseFilePath())) _PDELog(this, "no folder list in the device's answer");
+  if (!SaveFolderPreference()) _PDELog(this, "the folder list was not kept in the preferences");
   makeFolderPopup();
   // The chosen folder may now be protected differently, or gone: the rules
   // that follow the pop-up have to see the new list.

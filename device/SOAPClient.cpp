@@ -30,10 +30,11 @@ void OrvanePrintPdeKv900JCSOAPClient::sendMessage(const std::string& body) {
 
   finished = kRunning;
   platform::RunLoop runLoop;
+  std::string reason;
   std::unique_ptr<platform::URLConnection> connection =
-      platform::URLConnection::Create(request, this, &runLoop);
+      platform::URLConnection::Create(request, this, &runLoop, &reason);
   if (!connection) {
-    _PDELog(this, "Connection fail");
+    _PDELog(this, "Connection fail: %s", reason.c_str());
     return;
   }
   platform::RunLoop::TimerID timer = 0;

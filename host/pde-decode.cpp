@@ -50,6 +50,7 @@ struct Options {
   std::string path;
   std::vector<uint8_t> key;
   platform::CFStringEncoding systemEncoding = platform::kCFStringEncodingMacRoman;
+  bool help = false;  // --help: the usage is all that is asked for
 };
 
 std::vector<uint8_t> ParseKey(const std::string& hex) {
@@ -75,8 +76,8 @@ Options ParseArguments(int argc, char** argv) {
       return args[++i];
     };
     if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
+      options.help = true;
+      return options;
     } else if (arg == "--key") {
       options.key = ParseKey(value());
     } else if (arg == "--system-encoding") {
@@ -272,6 +273,10 @@ int Run(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr << "pde-decode: " << e.what() << "\n" << kUsage;
     return kUsageError;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
   }
   // The settings file of a host that has not saved yet does not exist; here
   // that is an error, not an empty job.

@@ -70,17 +70,19 @@ bool StepTakesArgument(const std::string& name) {
   return name == "set" || name == "type" || name == "click" || name == "submit";
 }
 
-void ParseArguments(int argc, char** argv, host::HostOptions* options, std::vector<Step>* steps) {
+// What the command line asks for.
+enum class Request { kRun, kHelp };
+
+// Reads the options and steps; throws UsageError for a command line that
+// asks for nothing sound.
+Request ReadArguments(int argc, char** argv, host::HostOptions* options, std::vector<Step>* steps) {
   using host::UsageError;
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) break;
-    if (arg == "--help") {
-      std::fputs(kUsage.c_str(), stdout);
-      std::exit(0);
-    }
+    if (arg == "--help") return Request::kHelp;
     if (!host::ParseHostOption(args, &i, options)) throw UsageError("unknown option " + arg);
   }
   for (; i < args.size(); ++i) {
@@ -101,6 +103,19 @@ void ParseArguments(int argc, char** argv, host::HostOptions* options, std::vect
       throw UsageError("submit needs a queue: --printer NAME");
     }
     steps->push_back(std::move(step));
+  }
+  return Request::kRun;
+}
+
+// The command line's request; none, with the reason in `error`, when it
+// asks for nothing sound.
+std::optional<Request> ParseArguments(int argc, char** argv, host::HostOptions* options,
+                                      std::vector<Step>* steps, std::string* error) {
+  try {
+    return ReadArguments(argc, argv, options, steps);
+  } catch (const host::UsageError& e) {
+    *error = e.what();
+    return std::nullopt;
   }
 }
 
@@ -308,11 +323,15 @@ class Dialog {
 int Run(int argc, char** argv) {
   host::HostOptions options;
   std::vector<Step> steps;
-  try {
-    ParseArguments(argc, argv, &options, &steps);
-  } catch (const host::UsageError& e) {
-    std::cerr << "pde-host: " << e.what() << "\n" << kUsage;
+  std::string usageError;
+  std::optional<Request> request = ParseArguments(argc, argv, &options, &steps, &usageError);
+  if (!request) {
+    std::cerr << "pde-host: " << usageError << "\n" << kUsage;
     return kHostUsageError;
+  }
+  if (*request == Request::kHelp) {
+    std::fputs(kUsage.c_str(), stdout);
+    return 0;
   }
   if (steps.empty()) steps = DemoSteps();
   host::UseBuiltDefaults(&options);

@@ -184,7 +184,9 @@ class ControlsFromRecord {
       text = code.recorded;
       if ((found_.codes & code.bit) && Preset(code.bit)) locked = true;
     }
-    // The password limit is the layout's; a code longer than it is not kept.
+    // A code longer than the panel's pass-code limit is not kept. The limit
+    // is 5 here, so the test against 8 always holds; it is the interface's
+    // rule for a model whose codes take 8 digits, which keeps them whole.
     if (code.lengthCheck && panel_.getPasswordMax() != 8 &&
         platform::Utf16Length(text) > panel_.getPasswordMax()) {
       text.clear();

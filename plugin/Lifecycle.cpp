@@ -7,8 +7,9 @@
 #include "platform/net/URL.h"
 #include "platform/prefs/PropertyList.h"
 #include "platform/system/Services.h"
-#include "plugin/OrvanePrintPdeKv900JC.h"
 #include "platform/trace/Trace.h"
+#include "plugin/OrvanePrintPdeKv900JC.h"
+#include "settings/TextForms.h"
 
 namespace {
 
@@ -34,13 +35,10 @@ const char* InterfaceFileForMode(int mode) {
   }
 }
 
-// The integer value of a version part: its leading number after optional
-// white space and sign; 0 when it does not begin with one.
-int IntegerValue(const std::string& part) {
-  long value = std::strtol(part.c_str(), nullptr, 10);
-  if (value > 1000000) return 1000000;
-  if (value < -1000000) return -1000000;
-  return static_cast<int>(value);
+// The number of a version part, held to a million either way.
+int VersionPart(const std::string& part) {
+  constexpr int64_t kLimit = 1000000;
+  return static_cast<int>(IntegerValue(part, -kLimit, kLimit));
 }
 
 std::string TrimColons(std::string text) {
@@ -66,9 +64,9 @@ void get_system_version(int* major, int* minor, int* patch) {
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
-  if (parts.size() >= 1 && major) *major = IntegerValue(parts[0]);
-  if (parts.size() >= 2 && minor) *minor = IntegerValue(parts[1]);
-  if (parts.size() >= 3 && patch) *patch = IntegerValue(parts[2]);
+  if (parts.size() >= 1 && major) *major = VersionPart(parts[0]);
+  if (parts.size() >= 2 && minor) *minor = VersionPart(parts[1]);
+  if (parts.size() >= 3 && patch) *patch = VersionPart(parts[2]);
 }
 
 bool runningOnLeopardOrLater() {
@@ -208,8 +206,8 @@ void OrvanePrintPdeKv900JC::RunRestoreSequence() {
   if (!panelViewRef) {
     panelView();
     // The controller keeps every view it holds alive, so that its outlets
-    // never outlive their controls; the flag records that it loaded this one
-    // itself.
+    // never outlive their controls. Nothing reads the flag: it stays as the
+    // interface's record that the controller loaded this view itself.
     isPanelViewRetain = panelViewRef != nullptr;
   }
   if (!hasInited) initializeUI();
@@ -245,7 +243,7 @@ bool OrvanePrintPdeKv900JC::shouldPrint() {
   if (!callRestoreValuesFunction) RunRestoreSequence();
   if (!callSaveValuesFunction) RunSaveSequence();
   if (settings && hasInited) {
-    SaveUserPreference();
+    if (!SaveUserPreference()) _PDELog(this, "the locked values were not kept in the preferences");
     GetUserPreference();
   }
   _PDEEpilog(this, "shouldPrint:=BOOL(YES)");

@@ -8,8 +8,11 @@
 
 #include "platform/prefs/UserDefaults.h"
 #include "platform/text/TextEncoding.h"
+#include "plugin/Locks.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
+#include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
+#include "settings/TextForms.h"
 #include "settings/crypto/Crypto.h"
 
 namespace {
@@ -81,55 +84,41 @@ const LockableField kLockableFields[] = {
 // Takes the text, from its start, into `plain` in the system encoding: at
 // most `limit` characters and bytes, stopping at the first character the
 // encoding lacks. `plain` ends up NUL-terminated.
-void TakeSystemBytes(const std::string& text, int64_t limit, char (&plain)[kTextBufferSize]) {
+void TakeSystemBytes(const std::string& text, int64_t limit, platform::CFStringEncoding encoding,
+                     char (&plain)[kTextBufferSize]) {
   std::memset(plain, 0, sizeof plain);
   int64_t bytes = std::min<int64_t>(limit, sizeof plain - 1);
-  platform::CFStringGetBytes(text, bytes, platform::CFStringGetSystemEncoding(), 0,
-                             reinterpret_cast<uint8_t*>(plain), bytes, nullptr);
+  platform::CFStringGetBytes(text, bytes, encoding, 0, reinterpret_cast<uint8_t*>(plain), bytes,
+                             nullptr);
 }
 
 // Fixed-key hex of the first `cipherBytes` bytes of the cipher buffer; ""
 // for no bytes.
-std::string FixedKeyHex(const char (&plain)[kTextBufferSize], size_t cipherBytes) {
-  if (plain[0] == '\0') return std::string();
-  unsigned char cipher[kCipherBufferSize];
-  my_aes_encrypt(plain, cipher, sizeof cipher);
-  char hex[2 * 32 + 1];
-  myitoa(cipher, hex, sizeof hex, cipherBytes);
-  return hex;
+std::string StoredHex(const char (&plain)[kTextBufferSize], size_t cipherBytes) {
+  return plain[0] == '\0' ? std::string() : FixedKeyHex(plain, cipherBytes);
 }
 
-// Fixed-key Base64 of every cipher block; "" for no bytes.
-std::string FixedKeyBase64(const char (&plain)[kTextBufferSize]) {
-  size_t length = strnlen(plain, sizeof plain);
-  if (length == 0) return std::string();
-  unsigned char cipher[kCipherBufferSize];
-  my_aes_encrypt(plain, cipher, sizeof cipher);
-  char base64[(kCipherBufferSize + 2) / 3 * 4 + 1];
-  Base64encode(base64, sizeof base64, cipher, AesCipherLength(length));
-  return base64;
-}
-
-// A field's text in the form the store keeps it.
-std::string StoredText(StoredForm form, const std::string& text) {
+// A field's text in the form the store keeps it, for a system in `encoding`.
+std::string StoredText(StoredForm form, const std::string& text,
+                       platform::CFStringEncoding encoding) {
   char plain[kTextBufferSize];
   switch (form) {
     case StoredForm::kPlain:
       return text;
     case StoredForm::kPassCodeHex:
-      TakeSystemBytes(text, 16, plain);
-      return FixedKeyHex(plain, 16);
+      TakeSystemBytes(text, 16, encoding, plain);
+      return StoredHex(plain, 16);
     case StoredForm::kPasswordHex:
-      TakeSystemBytes(text, 32, plain);
-      return FixedKeyHex(plain, 32);
+      TakeSystemBytes(text, 32, encoding, plain);
+      return StoredHex(plain, 32);
     case StoredForm::kLoginNameBase64:
-      TakeSystemBytes(text, 255, plain);
-      return FixedKeyBase64(plain);
+      TakeSystemBytes(text, 255, encoding, plain);
+      return CipherBase64(plain);
     case StoredForm::kWholeAsciiHex:
       // A text that is not ASCII throughout, or too long, leaves the buffer
       // empty and is kept as "".
       platform::CFStringGetCString(text, plain, sizeof plain, platform::kCFStringEncodingASCII);
-      return FixedKeyHex(plain, 16);
+      return StoredHex(plain, 16);
   }
   return std::string();
 }
@@ -206,10 +195,6 @@ PlistDictionary DictionaryFromRecord(const FolderRecord& record) {
   dictionary[kFolderDirKey] = record.dir;
   dictionary[kFolderAddKey] = record.add;
   return dictionary;
-}
-
-bool IsLocked(const platform::Button* lockButton) {
-  return lockButton && lockButton->GetState() != 0;
 }
 
 // ---- The domain ---------------------------------------------------------
@@ -316,20 +301,21 @@ bool OrvanePrintPdeKv900JC::SaveUserPreference() {
   auto edit = DomainEdit::Open(preferenceName);
   if (!edit) return false;
   PlistDictionary& panel = edit->Panel();
+  platform::CFStringEncoding encoding = CurrentJobContext().systemEncoding;
   uint32_t mask = 0;
   for (const auto& field : kLockableFields) {
     platform::Button* lockButton = this->*field.lockButton;
-    if (IsLocked(lockButton)) mask |= field.bit;
+    if (IsLockOn(lockButton)) mask |= field.bit;
     const platform::TextField* editText = this->*field.editText;
     if (!editText) continue;
     // While the login name is locked the field shows a mask; the real name
     // is the one held, and without one the stored name stays.
     const std::string* text = &editText->GetStringValue();
-    if (field.bit == holdbit::kLoginName && IsLocked(lockButton)) {
+    if (field.bit == holdbit::kLoginName && IsLockOn(lockButton)) {
       if (!loginNameStringRef) continue;
       text = &*loginNameStringRef;
     }
-    panel[field.key] = StoredText(field.form, *text);
+    panel[field.key] = StoredText(field.form, *text, encoding);
   }
   panel[kAuthenticationKey] =
       authenticationRadioButton && authenticationRadioButton->GetState() != 0;
@@ -370,7 +356,9 @@ bool OrvanePrintPdeKv900JC::SaveFolderPreference() {
   return edit->Commit();
 }
 
-// Kept for the hard-disk options, which the store does not keep.
+// Nothing calls these: the store keeps no hard-disk options, and the panel
+// asks the PPD instead (CheckHardDisk). They stay as the interface's
+// hard-disk preference pair, which always succeeds.
 bool OrvanePrintPdeKv900JC::GetHDDPreference() {
   return true;
 }

@@ -3,8 +3,9 @@
 // locked login name, move the keyboard focus and re-run the enabling rules.
 // No action reads its sender.
 #include "platform/ui/Window.h"
+#include "plugin/Locks.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
-#include "ui/MySetEnabled.h"
+#include "ui/Hilite.h"
 
 namespace {
 
@@ -16,12 +17,8 @@ constexpr int kHoldAfterPrintRow = 1;
 constexpr int kQuickFile = 0;
 constexpr int kMainFolder = 1;
 
-bool IsUnlocked(const platform::Button* lock) {
-  return !lock || lock->GetState() != 1;
-}
-
 void ClearUnlessLocked(platform::TextField* field, const platform::Button* lock) {
-  if (field && IsUnlocked(lock)) field->SetStringValue(std::string());
+  if (field && !IsLockOn(lock)) field->SetStringValue(std::string());
 }
 
 // Gives `field` the keyboard focus when it is there and may be selected.
@@ -68,8 +65,6 @@ void RunFolderPasswordRules(Controller& self) {
 
 }  // namespace
 
-void OrvanePrintPdeKv900JC::tabProc(platform::Control*) {}
-
 void OrvanePrintPdeKv900JC::retentionCBoxProc(platform::Control*) {
   if (!retentionCheckBox) return;
   if (retentionCheckBox->GetState() != 1) {
@@ -94,8 +89,6 @@ void OrvanePrintPdeKv900JC::suspendKeyMatrixProc(platform::Control*) {
   LeaveQuickFile(*this);
 }
 
-void OrvanePrintPdeKv900JC::suspendKeyETextProc(platform::Control*) {}
-
 void OrvanePrintPdeKv900JC::suspendKeyButtonProc(platform::Control*) {
   if (suspendKeyButton) suspendKeyEditTextEnabled();
 }
@@ -111,8 +104,6 @@ void OrvanePrintPdeKv900JC::folderSelectionPopUpButtonProc(platform::Control*) {
   RunFolderPasswordRules(*this);
   folderNameButtonEnabled();
 }
-
-void OrvanePrintPdeKv900JC::folderPasswordETextProc(platform::Control*) {}
 
 void OrvanePrintPdeKv900JC::folderPasswordButtonProc(platform::Control*) {
   if (folderPasswordButton) folderPasswordEditTextEnabled();
@@ -155,13 +146,11 @@ void OrvanePrintPdeKv900JC::authenticationMatrixProc(platform::Control*) {
   }
 }
 
-void OrvanePrintPdeKv900JC::loginNameETextProc(platform::Control*) {}
-
 // Masks the login name while its lock is on: the field shows bullets and the
 // name is kept for saving; unlocking drops it, so it has to be typed again.
 void OrvanePrintPdeKv900JC::loginNameButtonProc(platform::Control*) {
   if (!loginNameButton) return;
-  if (loginNameButton->GetState() == 1) {
+  if (IsLockOn(loginNameButton)) {
     if (!loginNameLockFlag) {
       std::string name = loginNameEditText ? loginNameEditText->GetStringValue() : std::string();
       if (!name.empty() && loginNameEditText) {
@@ -178,34 +167,40 @@ void OrvanePrintPdeKv900JC::loginNameButtonProc(platform::Control*) {
   loginNameEditTextEnabled();
 }
 
-void OrvanePrintPdeKv900JC::passwordETextProc(platform::Control*) {}
-
 void OrvanePrintPdeKv900JC::passwordButtonProc(platform::Control*) {
   if (passwordButton) passwordEditTextEnabled();
 }
-
-void OrvanePrintPdeKv900JC::userNumberETextProc(platform::Control*) {}
 
 void OrvanePrintPdeKv900JC::userNumberButtonProc(platform::Control*) {
   if (userNumberButton) userNumberEditTextEnabled();
 }
 
-void OrvanePrintPdeKv900JC::userNameETextProc(platform::Control*) {}
-
 void OrvanePrintPdeKv900JC::userNameButtonProc(platform::Control*) {
   if (userNameButton) userNameEditTextEnabled();
 }
-
-void OrvanePrintPdeKv900JC::jobNameETextProc(platform::Control*) {}
 
 void OrvanePrintPdeKv900JC::jobNameButtonProc(platform::Control*) {
   if (jobNameButton) jobNameEditTextEnabled();
 }
 
-void OrvanePrintPdeKv900JC::accountNumberETextProc(platform::Control*) {}
-
 void OrvanePrintPdeKv900JC::accountNumberButtonProc(platform::Control*) {
   if (accountNumberButton) accountNumberEditTextEnabled();
 }
 
+// ---- Actions that decide nothing ---------------------------------------------
+// The layouts connect these actions to their controls, and a layout that names
+// an action the panel lacks does not load; so each must exist. None decides
+// anything: the input filters keep what may be typed, a save reads the
+// fields, the tab view switches its own pages, and the printer's address is
+// used only by the fetch button.
+
+void OrvanePrintPdeKv900JC::tabProc(platform::Control*) {}
+void OrvanePrintPdeKv900JC::suspendKeyETextProc(platform::Control*) {}
+void OrvanePrintPdeKv900JC::folderPasswordETextProc(platform::Control*) {}
+void OrvanePrintPdeKv900JC::loginNameETextProc(platform::Control*) {}
+void OrvanePrintPdeKv900JC::passwordETextProc(platform::Control*) {}
+void OrvanePrintPdeKv900JC::userNumberETextProc(platform::Control*) {}
+void OrvanePrintPdeKv900JC::userNameETextProc(platform::Control*) {}
+void OrvanePrintPdeKv900JC::jobNameETextProc(platform::Control*) {}
+void OrvanePrintPdeKv900JC::accountNumberETextProc(platform::Control*) {}
 void OrvanePrintPdeKv900JC::printersAddressButtonProc(platform::Control*) {}

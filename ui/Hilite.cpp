@@ -1,5 +1,5 @@
+#include "ui/Hilite.h"
 #include "platform/ui/Window.h"
-#include "ui/MySetEnabled.h"
 
 void myKv900JCHilite(platform::TextField* field, bool grey) {
   if (!field) return;

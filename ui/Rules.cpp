@@ -3,18 +3,15 @@
 //
 // An absent control reads as state 0, row 0, index 0; the filing choices test
 // for their control first, since row 0 and index 0 mean quick file.
+#include "plugin/Locks.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
-#include "ui/MySetEnabled.h"
+#include "ui/Hilite.h"
 
 namespace {
 
 using Controller = OrvanePrintPdeKv900JC;
 
 using foldermenu::kFirstFolderItem;
-
-bool IsLocked(const platform::Button* lock) {
-  return lock && lock->GetState() == 1;
-}
 
 bool RetentionOn(const Controller& self) {
   return self.retentionCheckBox && self.retentionCheckBox->GetState() != 0;
@@ -78,7 +75,7 @@ void OrvanePrintPdeKv900JC::suspendKeyStaticTextEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::suspendKeyEditTextEnabled() {
-  Activate(suspendKeyEditText, PassCodeApplies(*this) && !IsLocked(suspendKeyButton));
+  Activate(suspendKeyEditText, PassCodeApplies(*this) && !IsLockOn(suspendKeyButton));
 }
 
 void OrvanePrintPdeKv900JC::suspendKeyButtonEnabled() {
@@ -98,7 +95,7 @@ void OrvanePrintPdeKv900JC::folderPasswordStaticTextEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::folderPasswordEditTextEnabled() {
-  Activate(folderPasswordEditText, FolderPasswordOn(*this) && !IsLocked(folderPasswordButton));
+  Activate(folderPasswordEditText, FolderPasswordOn(*this) && !IsLockOn(folderPasswordButton));
 }
 
 void OrvanePrintPdeKv900JC::folderPasswordButtonEnabled() {
@@ -110,7 +107,7 @@ void OrvanePrintPdeKv900JC::folderSelectionMatrixEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::folderNameEditTextEnabled() {
-  Activate(folderNameEditText, FolderNameOn(*this) && !IsLocked(folderNameButton));
+  Activate(folderNameEditText, FolderNameOn(*this) && !IsLockOn(folderNameButton));
 }
 
 void OrvanePrintPdeKv900JC::folderNameButtonEnabled() {
@@ -122,7 +119,7 @@ void OrvanePrintPdeKv900JC::loginNameStaticTextEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::loginNameEditTextEnabled() {
-  Activate(loginNameEditText, LoginNameChosen(*this) && !IsLocked(loginNameButton));
+  Activate(loginNameEditText, LoginNameChosen(*this) && !IsLockOn(loginNameButton));
 }
 
 void OrvanePrintPdeKv900JC::loginNameButtonEnabled() {
@@ -134,7 +131,7 @@ void OrvanePrintPdeKv900JC::passwordStaticTextEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::passwordEditTextEnabled() {
-  Activate(passwordEditText, LoginNameChosen(*this) && !IsLocked(passwordButton));
+  Activate(passwordEditText, LoginNameChosen(*this) && !IsLockOn(passwordButton));
 }
 
 void OrvanePrintPdeKv900JC::passwordButtonEnabled() {
@@ -142,7 +139,7 @@ void OrvanePrintPdeKv900JC::passwordButtonEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::userNumberEditTextEnabled() {
-  Activate(userNumberEditText, !LoginNameChosen(*this) && !IsLocked(userNumberButton));
+  Activate(userNumberEditText, !LoginNameChosen(*this) && !IsLockOn(userNumberButton));
 }
 
 void OrvanePrintPdeKv900JC::userNumberButtonEnabled() {
@@ -150,15 +147,15 @@ void OrvanePrintPdeKv900JC::userNumberButtonEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::userNameEditTextEnabled() {
-  Activate(userNameEditText, !IsLocked(userNameButton));
+  Activate(userNameEditText, !IsLockOn(userNameButton));
 }
 
 void OrvanePrintPdeKv900JC::jobNameEditTextEnabled() {
-  Activate(jobNameEditText, !IsLocked(jobNameButton));
+  Activate(jobNameEditText, !IsLockOn(jobNameButton));
 }
 
 void OrvanePrintPdeKv900JC::accountNumberEditTextEnabled() {
-  Activate(accountNumberEditText, !IsLocked(accountNumberButton));
+  Activate(accountNumberEditText, !IsLockOn(accountNumberButton));
 }
 
 // The account number's lock button stays as the layout gives it.

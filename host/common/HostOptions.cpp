@@ -3,6 +3,7 @@
 #include "host/common/CupsQueue.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
+#include "platform/system/InstallLayout.h"
 
 namespace host {
 namespace {
@@ -81,9 +82,10 @@ bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOp
 
 void UseBuiltDefaults(HostOptions* options) {
   std::string exeDir = ExecutableDirectory();
-  if (options->bundle.empty()) options->bundle = exeDir + "/../OrvanePrintPdeKv900JC.plugin";
+  if (options->bundle.empty()) options->bundle = platform::BundleBesidePrograms(exeDir);
   if (options->printer) return;
-  if (options->ppd.empty()) options->ppd = exeDir + "/../share/pde-host/kv900.ppd";
+  if (options->ppd.empty())
+    options->ppd = platform::DataBesidePrograms(exeDir) + "/pde-host/kv900.ppd";
   if (!options->deviceURI) options->deviceURI = kSampleDeviceURI;
   if (!options->printerID) options->printerID = kSamplePrinterID;
 }

@@ -263,15 +263,20 @@ void URLConnection::cancel() {
 
 std::unique_ptr<URLConnection> URLConnection::Create(const URLRequest& request,
                                                      URLConnectionDelegate* delegate,
-                                                     RunLoop* runLoop) {
-  if (!delegate || !runLoop || request.url.GetHost().empty()) return nullptr;
+                                                     RunLoop* runLoop, std::string* reason) {
+  auto fail = [reason](const char* cause) -> std::unique_ptr<URLConnection> {
+    if (reason) *reason = cause;
+    return nullptr;
+  };
+  if (!delegate || !runLoop) return fail("no delegate or run loop");
+  if (request.url.GetHost().empty()) return fail("the URL names no host");
   const std::string& scheme = request.url.GetScheme();
   if (!EqualIgnoringASCIICase(scheme, "http") && !EqualIgnoringASCIICase(scheme, "https")) {
-    return nullptr;
+    return fail("the URL's scheme is neither http nor https");
   }
-  if (!IsToken(request.httpMethod)) return nullptr;
+  if (!IsToken(request.httpMethod)) return fail("the method is not a token");
   for (const auto& [name, value] : request.headerFields) {
-    if (!IsToken(name) || !IsFieldValue(value)) return nullptr;
+    if (!IsToken(name) || !IsFieldValue(value)) return fail("a header field is not one line");
   }
 
   auto transfer = std::make_unique<Transfer>();
@@ -282,7 +287,7 @@ std::unique_ptr<URLConnection> URLConnection::Create(const URLRequest& request,
   transfer->body = request.httpBody;
   transfer->easy = curl_easy_init();
   transfer->multi = curl_multi_init();
-  if (!transfer->easy || !transfer->multi) return nullptr;
+  if (!transfer->easy || !transfer->multi) return fail("libcurl has no handle to give");
 
   auto isSet = [&](const char* name) {
     for (const auto& entry : request.headerFields) {
@@ -297,12 +302,16 @@ std::unique_ptr<URLConnection> URLConnection::Create(const URLRequest& request,
   };
   for (const auto& [name, value] : request.headerFields) {
     // "Name:" alone would tell libcurl to drop the field.
-    if (!append(value.empty() ? name + ";" : name + ": " + value)) return nullptr;
+    if (!append(value.empty() ? name + ";" : name + ": " + value)) {
+      return fail("libcurl cannot hold the header fields");
+    }
   }
   // The fields libcurl would add of its own accord; a field named with
   // nothing after the colon is left out.
   for (const char* field : {"Accept", "Expect", "Content-Type"}) {
-    if (!isSet(field) && !append(std::string(field) + ":")) return nullptr;
+    if (!isSet(field) && !append(std::string(field) + ":")) {
+      return fail("libcurl cannot hold the header fields");
+    }
   }
 
   CURL* easy = transfer->easy;
@@ -342,13 +351,13 @@ std::unique_ptr<URLConnection> URLConnection::Create(const URLRequest& request,
        curl_multi_setopt(transfer->multi, CURLMOPT_SOCKETDATA, transfer.get()) == CURLM_OK &&
        curl_multi_setopt(transfer->multi, CURLMOPT_TIMERFUNCTION, &Transfer::OnTimer) == CURLM_OK &&
        curl_multi_setopt(transfer->multi, CURLMOPT_TIMERDATA, transfer.get()) == CURLM_OK;
-  if (!ok) return nullptr;
+  if (!ok) return fail("libcurl refuses the request's options");
   // Attached first: adding the handle already asks for the timer that starts
   // the exchange.
   transfer->attached = true;
   if (curl_multi_add_handle(transfer->multi, easy) != CURLM_OK) {
     transfer->attached = false;
-    return nullptr;
+    return fail("libcurl cannot start the transfer");
   }
   return std::unique_ptr<URLConnection>(new URLConnection(std::move(transfer)));
 }

@@ -64,12 +64,14 @@ class URLConnectionDelegate {
 class URLConnection {
  public:
   // Starts the exchange for `request` on `runLoop`. Null when no connection
-  // can be made: a scheme other than http or https, a URL without a host, a
-  // header field that is not a single line, or libcurl refusing. The run loop
-  // and the delegate must outlive the connection; the delegate must not
-  // destroy the connection from within its calls.
+  // can be made, with the cause in `reason` when it is given: a scheme other
+  // than http or https, a URL without a host, a method or header field that
+  // is not a single token or line, or libcurl refusing. The run loop and the
+  // delegate must outlive the connection; the delegate must not destroy the
+  // connection from within its calls.
   static std::unique_ptr<URLConnection> Create(const URLRequest& request,
-                                               URLConnectionDelegate* delegate, RunLoop* runLoop);
+                                               URLConnectionDelegate* delegate, RunLoop* runLoop,
+                                               std::string* reason = nullptr);
   ~URLConnection();
   URLConnection(const URLConnection&) = delete;
   URLConnection& operator=(const URLConnection&) = delete;

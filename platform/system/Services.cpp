@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/prefs/DomainCache.h"
+#include "platform/system/InstallLayout.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Image.h"
 
@@ -55,7 +56,7 @@ Services* gInstalled = nullptr;
 StandardServices::StandardServices()
     : systemEncoding_(kCFStringEncodingMacRoman),
       systemVersionPath_("/System/Library/CoreServices/SystemVersion.plist"),
-      iconDirectory_(LibraryDirectory() + "/../share/orvane-platform/icons"),
+      iconDirectory_(DataBesideLibrary(LibraryDirectory()) + "/orvane-platform/icons"),
       images_(std::make_unique<ImageCache>()),
       domains_(std::make_unique<DomainCache>()) {}
 

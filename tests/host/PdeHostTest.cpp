@@ -54,6 +54,19 @@ TEST_F(PdeHost, RefusesWhatItDoesNotUnderstandWithStatusTwo) {
   }
 }
 
+// --help answers the usage on standard output, whatever follows it, and runs
+// no job.
+TEST_F(PdeHost, AnswersHelpWithTheUsageAndStatusZero) {
+  for (const char* arguments :
+       {"--help", "--help view save settings", "--now 2026-12-12T09:05:03+09:00 --help"}) {
+    int status = -1;
+    std::string out = Run(arguments, &status);
+    EXPECT_EQ(status, 0) << arguments;
+    EXPECT_EQ(out.rfind("usage: pde-host", 0), 0u) << arguments << ": " << out;
+    EXPECT_EQ(out.find("orvane.print"), std::string::npos) << arguments;
+  }
+}
+
 TEST_F(PdeHost, LeavesASettingsFileItCannotReadAsItWas) {
   for (const char* content : {"not json", "[\"a\"]", "{\"a\": 1}", "{\"a\": \"b\""}) {
     std::string path = dir.File("settings.json");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/View.h"
-#include "ui/MySetEnabled.h"
+#include "ui/Hilite.h"
 
 namespace {
 

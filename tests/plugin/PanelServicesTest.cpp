@@ -7,12 +7,12 @@
 
 namespace {
 
-class Utilities : public ::testing::Test {
+class PanelServices : public ::testing::Test {
  protected:
   testsupport::ScopedServices services;
 };
 
-TEST_F(Utilities, ReadsTheEncodingOfThePPDExactly) {
+TEST_F(PanelServices, ReadsTheEncodingOfThePPDExactly) {
   struct Case {
     const char* name;
     platform::NSStringEncoding expected;
@@ -31,7 +31,7 @@ TEST_F(Utilities, ReadsTheEncodingOfThePPDExactly) {
   EXPECT_EQ(getEncodingFromPPD(nullptr), 30u);
 }
 
-TEST_F(Utilities, ChoosesTheModeByTheHardDisk) {
+TEST_F(PanelServices, ChoosesTheModeByTheHardDisk) {
   auto withDisk = OrvanePrintPdeKv900JC::initWithCallback(testsupport::MakeCallback(true),
                                                           testsupport::TestBundle());
   EXPECT_TRUE(withDisk->CheckHardDisk());
@@ -48,7 +48,7 @@ TEST_F(Utilities, ChoosesTheModeByTheHardDisk) {
   EXPECT_EQ(noPPD->getPasswordMax(), 5);
 }
 
-TEST_F(Utilities, LocalizesTheTextBeforeTheFirstColon) {
+TEST_F(PanelServices, LocalizesTheTextBeforeTheFirstColon) {
   // The bundle's table translates "PassCode" as "Pass Code".
   struct Case {
     const char* source;
@@ -75,7 +75,7 @@ TEST_F(Utilities, LocalizesTheTextBeforeTheFirstColon) {
   EXPECT_FALSE(panel->localizedStringValue(std::optional<std::string>()));
 }
 
-TEST_F(Utilities, LocalizesTheTitlesAndTextsOfControls) {
+TEST_F(PanelServices, LocalizesTheTitlesAndTextsOfControls) {
   auto panel = OrvanePrintPdeKv900JC::initWithCallback(testsupport::MakeCallback(),
                                                        testsupport::TestBundle());
   platform::TextField field;
@@ -97,7 +97,7 @@ TEST_F(Utilities, LocalizesTheTitlesAndTextsOfControls) {
   EXPECT_FALSE(panel->localizedStringValue(static_cast<const platform::Control*>(nullptr)));
 }
 
-TEST_F(Utilities, GivesPadlockIconsOfEighteenPoints) {
+TEST_F(PanelServices, GivesPadlockIconsOfEighteenPoints) {
   for (const char* code : {"lock", "ulck"}) {
     platform::ImageRef icon =
         initWithSystemIconType(platform::FourCharCode(*reinterpret_cast<const char(*)[5]>(code)));

@@ -1,0 +1,189 @@
+// The Debian package as a user gets it: built from this build tree, checked
+// by lintian, listing exactly the files meant, and running from wherever it
+// is unpacked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RunCommand;
+using testsupport::ShellQuote;
+
+const std::string kPackage = "orvane-kv900-job-handling";
+const std::string kPrivateDir = std::string("usr/") + ORVANE_TEST_PACKAGE_PRIVATE_DIR;
+const std::string kBundleDir = kPrivateDir + "/OrvanePrintPdeKv900JC.plugin";
+
+// The files of a source directory, as they are meant to lie under `installed`.
+void AddTree(const std::string& sourceDir, const std::string& installed,
+             std::set<std::string>* files) {
+  const fs::path root = fs::path(ORVANE_TEST_SOURCE_DIR) / sourceDir;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      files->insert(installed + "/" + fs::relative(entry.path(), root).string());
+    }
+  }
+}
+
+// Every file the package is meant to hold, and nothing else: the programs,
+// the platform library, the bundle with its resources, the shared data, the
+// manual pages and Debian's documents.
+std::set<std::string> MeantFiles() {
+  std::set<std::string> files = {
+      "usr/bin/pde-host",
+      "usr/bin/pde-decode",
+      "usr/bin/mfp-sim",
+      kPrivateDir + "/liborvane-platform.so",
+      kBundleDir + "/OrvanePrintPdeKv900JC.so",
+      "usr/share/man/man1/pde-host.1.gz",
+      "usr/share/man/man1/pde-dialog.1.gz",
+      "usr/share/man/man1/pde-decode.1.gz",
+      "usr/share/man/man1/mfp-sim.1.gz",
+      "usr/share/doc/" + kPackage + "/copyright",
+      "usr/share/doc/" + kPackage + "/changelog.Debian.gz",
+  };
+  if (ORVANE_TEST_WITH_DIALOG) {
+    files.insert("usr/bin/pde-dialog");
+    if (fs::exists(fs::path(ORVANE_TEST_SOURCE_DIR) / "host/pde-dialog/desktop")) {
+      files.insert("usr/share/applications/pde-dialog.desktop");
+      files.insert("usr/share/icons/hicolor/scalable/apps/pde-dialog.svg");
+    }
+  }
+  AddTree("resources", kBundleDir + "/Resources", &files);
+  AddTree("host/ppd", "usr/share/pde-host", &files);
+  AddTree("platform/icons", "usr/share/orvane-platform/icons", &files);
+  return files;
+}
+
+class Package : public ::testing::Test {
+ protected:
+  // Builds the package once for the whole suite; the build tree's files are
+  // packed as they are, nothing is built again.
+  static void SetUpTestSuite() {
+    scratch_ = new testsupport::TempDir();
+    int status = 0;
+    log_ = RunCommand(std::string(ORVANE_TEST_CPACK) + " -G DEB --config " +
+                          ShellQuote(std::string(ORVANE_TEST_BUILD_DIR) + "/CPackConfig.cmake") +
+                          " -B " + ShellQuote(scratch_->File("out")) + " 2>&1",
+                      &status);
+    for (const auto& entry : fs::directory_iterator(scratch_->File("out"))) {
+      if (entry.path().extension() == ".deb") deb_ = entry.path().string();
+    }
+    if (status != 0) deb_.clear();
+  }
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+  void SetUp() override { ASSERT_FALSE(deb_.empty()) << "cpack made no package:\n" << log_; }
+
+  // Unpacks the package into a fresh root under the scratch directory.
+  static std::string Unpack(const std::string& name) {
+    std::string root = scratch_->File(name);
+    int status = 0;
+    std::string out =
+        RunCommand("dpkg-deb -x " + ShellQuote(deb_) + " " + ShellQuote(root) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    return root;
+  }
+
+  static testsupport::TempDir* scratch_;
+  static std::string deb_;
+  static std::string log_;
+};
+
+testsupport::TempDir* Package::scratch_ = nullptr;
+std::string Package::deb_;
+std::string Package::log_;
+
+TEST_F(Package, ListsExactlyTheFilesMeant) {
+  int status = 0;
+  std::string listing = RunCommand("dpkg-deb -c " + ShellQuote(deb_), &status);
+  ASSERT_EQ(status, 0);
+  std::set<std::string> files;
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::string path = line.substr(line.rfind(" ./") + 3);
+    if (line[0] == 'd') continue;
+    EXPECT_EQ(line[0], '-') << "not a plain file: " << line;
+    files.insert(path);
+  }
+  std::set<std::string> meant = MeantFiles();
+  for (const std::string& file : meant)
+    EXPECT_TRUE(files.count(file)) << "missing: " << file;
+  for (const std::string& file : files)
+    EXPECT_TRUE(meant.count(file)) << "not meant: " << file;
+}
+
+TEST_F(Package, LintianFindsNoError) {
+  int status = 0;
+  std::string out = RunCommand("lintian --fail-on error " + ShellQuote(deb_) + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+}
+
+TEST_F(Package, DependsOnTheLibrariesItsBinariesLink) {
+  int status = 0;
+  std::string depends = RunCommand("dpkg-deb -f " + ShellQuote(deb_) + " Depends", &status);
+  ASSERT_EQ(status, 0);
+  for (const char* library : {"libcups2", "libcurl4", "libssl3", "libplist3", "libpugixml1v5"}) {
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " in: " << depends;
+  }
+  EXPECT_EQ(depends.find("orvane"), std::string::npos) << "the private library is no dependency";
+}
+
+TEST_F(Package, TheUnpackedTreeRunsTheDemoJobLikeTheBuildTree) {
+  std::string root = Unpack("root");
+  const std::string fixed = " --now 2026-12-12T09:05:03+09:00 --full-name 'Ann Example'";
+  int status = 0;
+  std::string out = RunCommand(root + "/usr/bin/pde-host --prefs-dir " +
+                                   ShellQuote(scratch_->File("prefs-installed")) + " --settings " +
+                                   ShellQuote(scratch_->File("installed.json")) + fixed + " 2>&1",
+                               &status);
+  ASSERT_EQ(status, 0) << out;
+  RunCommand(testsupport::BinPath("pde-host") + " --prefs-dir " +
+                 ShellQuote(scratch_->File("prefs-built")) + " --settings " +
+                 ShellQuote(scratch_->File("built.json")) + fixed + " >/dev/null",
+             &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(testsupport::ReadTextFile(scratch_->File("installed.json")),
+            testsupport::ReadTextFile(scratch_->File("built.json")));
+
+  std::string decoded = RunCommand(
+      root + "/usr/bin/pde-decode " + ShellQuote(scratch_->File("installed.json")) + " 2>&1",
+      &status);
+  ASSERT_EQ(status, 0) << decoded;
+  EXPECT_NE(decoded.find("\"jobSuspendKey\": \"match\""), std::string::npos) << decoded;
+  EXPECT_NE(decoded.find("\"jobSuspend2Key\": \"1234\""), std::string::npos) << decoded;
+}
+
+TEST_F(Package, TheUnpackedDialogDrawsThePanel) {
+  if (!ORVANE_TEST_WITH_DIALOG) GTEST_SKIP() << "pde-dialog is not built here";
+  std::string root = Unpack("root-dialog");
+  std::string png = scratch_->File("panel.png");
+  int status = 0;
+  std::string out =
+      RunCommand("QT_QPA_PLATFORM=offscreen " + root + "/usr/bin/pde-dialog --prefs-dir " +
+                     ShellQuote(scratch_->File("prefs-dialog")) +
+                     " --layout JobControl2 --screenshot " + ShellQuote(png) + " 2>&1",
+                 &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_EQ(testsupport::ReadTextFile(png).substr(1, 3), "PNG");
+}
+
+// Whatever is unpacked finds its parts beside itself: no file names the
+// tree it was built in.
+TEST_F(Package, NoFileNamesTheBuildTree) {
+  std::string root = Unpack("root-scan");
+  int status = 0;
+  std::string out = RunCommand(
+      "grep -rlF " + ShellQuote(ORVANE_TEST_BUILD_DIR) + " " + ShellQuote(root) + " 2>&1", &status);
+  EXPECT_EQ(status, 1) << "files naming the build tree:\n" << out;
+}
+
+}  // namespace

@@ -8,6 +8,13 @@
 #include "platform/system/Services.h"
 #include "platform/text/ASCII.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Box.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 
 namespace {

@@ -4,10 +4,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <cups/ppd.h>
+
 #include "platform/net/URL.h"
 #include "platform/prefs/PropertyList.h"
 #include "platform/system/Services.h"
 #include "platform/trace/Trace.h"
+#include "platform/ui/Box.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "settings/TextForms.h"
 

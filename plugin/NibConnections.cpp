@@ -2,6 +2,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/ui/Box.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 
 namespace {

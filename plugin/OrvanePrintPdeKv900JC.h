@@ -12,21 +12,24 @@
 #include <string>
 #include <vector>
 
-#include <cups/ppd.h>
-
 #include "device/FolderRecord.h"
 #include "device/SOAPClientCallback.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/pde/PDEPlugIn.h"
 #include "platform/text/TextEncoding.h"
-#include "platform/ui/Box.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Matrix.h"
-#include "platform/ui/PopUpButton.h"
-#include "platform/ui/ProgressIndicator.h"
-#include "platform/ui/TabView.h"
-#include "platform/ui/TextField.h"
+
+// The controls are only pointed to here; the files that work them include
+// their headers.
+namespace platform {
+class Box;
+class Button;
+class ButtonCell;
+class Matrix;
+class PopUpButton;
+class ProgressIndicator;
+class TabView;
+class TextField;
+}  // namespace platform
 
 // The items of the filing pop-up: quick file, main folder, a separator, and
 // the folders of the folder list from the fourth item on.

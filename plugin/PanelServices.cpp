@@ -2,9 +2,14 @@
 // localization of labels and the padlock icons.
 #include <cstring>
 
+#include <cups/ppd.h>
+
 #include "platform/ui/Box.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 

@@ -8,6 +8,13 @@
 
 #include "platform/prefs/UserDefaults.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/ui/Box.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
 #include "plugin/Locks.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "settings/JobRecord.h"

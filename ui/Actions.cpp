@@ -2,6 +2,13 @@
 // clear values that no longer apply unless their lock holds them, mask a
 // locked login name, move the keyboard focus and re-run the enabling rules.
 // No action reads its sender.
+#include "platform/ui/Box.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "plugin/Locks.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"

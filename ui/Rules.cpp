@@ -3,6 +3,13 @@
 //
 // An absent control reads as state 0, row 0, index 0; the filing choices test
 // for their control first, since row 0 and index 0 mean quick file.
+#include "platform/ui/Box.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
 #include "plugin/Locks.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "ui/Hilite.h"

@@ -15,6 +15,13 @@
 #include <vector>
 
 #include "host/common/HostCallback.h"
+#include "platform/ui/Box.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Matrix.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TabView.h"
+#include "platform/ui/TextField.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "tests/support/TestSupport.h"
 

@@ -25,7 +25,7 @@ class OrvanePrintPdeKv900JCSOAPClient : public platform::URLConnectionDelegate {
  public:
   // The most of an answer's body that is taken; a longer one ends the
   // exchange as a transport failure.
-  static constexpr size_t kMaximumAnswerLength = 16 * 1024 * 1024;
+  static constexpr size_t kMaximumAnswerLength = size_t{16} * 1024 * 1024;
   // How long the device has for a complete answer.
   static constexpr std::chrono::seconds kAnswerTimeLimit{20};
 

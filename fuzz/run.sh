@@ -52,10 +52,14 @@ run_target() {
   [[ -f "$root/fuzz/dict/$name.dict" ]] && dictionary=(-dict="$root/fuzz/dict/$name.dict")
   local status=0
   echo "fuzz: $name for ${seconds}s"
-  TMPDIR="$scratch" "$binary" "$corpus" "$root/fuzz/corpus/$name" "${dictionary[@]}" \
+  # Short allocation stacks and a smaller quarantine spare most of the
+  # allocator's bookkeeping; every check stays, and a finding's input shows
+  # the full stacks when run again on its own.
+  ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=2:quarantine_size_mb=64}" \
+    TMPDIR="$scratch" "$binary" "$corpus" "$root/fuzz/corpus/$name" "${dictionary[@]}" \
     -max_total_time="$seconds" -max_len=16384 -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$findings/$name-" 2>"$scratch.log" || status=$?
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$scratch.log" || true
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::peak_rss_mb)' "$scratch.log" || true
   if ((status != 0)); then
     tail -n 60 "$scratch.log" >&2
     echo "fuzz: $name found a fault (status $status); the input is in $findings" >&2

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <openssl/crypto.h>
 #include <nlohmann/json.hpp>
 
+#include "host/common/ClearStrings.h"
 #include "host/common/SettingsFile.h"
 #include "platform/system/Services.h"
 #include "platform/text/TextEncoding.h"
@@ -189,16 +191,22 @@ class JobDecoder {
     return DecryptHexText(*value, digits, options_.key.data());
   }
 
-  nlohmann::ordered_json Text(const char* key, const std::string& bytes,
+  // The text of decoded bytes; the bytes are cleared once converted, as they
+  // may be a credential.
+  nlohmann::ordered_json Text(const char* key, std::string bytes,
                               platform::CFStringEncoding encoding) {
     auto text = platform::CFStringCreateWithBytes(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                   static_cast<int64_t>(bytes.size()), encoding);
-    if (!text) {
+    nlohmann::ordered_json json = nullptr;
+    if (text) {
+      json = *text;
+      ClearSecret(*text);
+    } else {
       Problem(key, std::string("not text in ") + platform::EncodingName(encoding) + ": " +
                        HexOf(bytes.data(), bytes.size()));
-      return nullptr;
     }
-    return *text;
+    ClearSecret(bytes);
+    return json;
   }
 
   nlohmann::ordered_json Code(const char* key, std::span<const SettingsCode> codes,
@@ -222,6 +230,8 @@ class JobDecoder {
     PadCode(code.c_str(), padded, sizeof padded);
     std::string expected =
         codeFirst ? DigestOfJoin(padded, stamp_.c_str()) : DigestOfJoin(stamp_.c_str(), padded);
+    ClearSecret(code);
+    OPENSSL_cleanse(padded, sizeof padded);
     return value == expected ? "match" : "mismatch";
   }
 
@@ -296,7 +306,11 @@ int Run(int argc, char** argv) {
   services.SetSystemEncoding(options.systemEncoding);
   platform::InstalledServices installed(&services);
   nlohmann::ordered_json json = JobDecoder(settings, options).Decode();
-  std::cout << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+  std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::cout << text << std::endl;
+  // The decoded credentials do not outlive the run.
+  ClearSecret(text);
+  host::ClearStrings(json);
   return 0;
 }
 

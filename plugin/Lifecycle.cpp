@@ -50,7 +50,7 @@ int VersionPart(const std::string& part) {
   return static_cast<int>(IntegerValue(part, -kLimit, kLimit));
 }
 
-std::string TrimColons(std::string text) {
+std::string TrimColons(const std::string& text) {
   size_t begin = text.find_first_not_of(':');
   if (begin == std::string::npos) return std::string();
   size_t end = text.find_last_not_of(':');
@@ -73,7 +73,7 @@ void get_system_version(int* major, int* minor, int* patch) {
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
-  if (parts.size() >= 1 && major) *major = VersionPart(parts[0]);
+  if (!parts.empty() && major) *major = VersionPart(parts[0]);
   if (parts.size() >= 2 && minor) *minor = VersionPart(parts[1]);
   if (parts.size() >= 3 && patch) *patch = VersionPart(parts[2]);
 }

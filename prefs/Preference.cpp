@@ -1,6 +1,8 @@
 // The per-printer preference domain: the values the user locked, the lock
 // mask and the last fetched folder list, kept for the next Print dialog of
 // the same queue.
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -108,26 +110,34 @@ std::string StoredHex(const char (&plain)[kTextBufferSize], size_t cipherBytes) 
 // A field's text in the form the store keeps it, for a system in `encoding`.
 std::string StoredText(StoredForm form, const std::string& text,
                        platform::CFStringEncoding encoding) {
-  char plain[kTextBufferSize];
+  if (form == StoredForm::kPlain) return text;
+  char plain[kTextBufferSize] = {};
+  std::string stored;
   switch (form) {
     case StoredForm::kPlain:
-      return text;
+      break;
     case StoredForm::kPassCodeHex:
       TakeSystemBytes(text, 16, encoding, plain);
-      return StoredHex(plain, 16);
+      stored = StoredHex(plain, 16);
+      break;
     case StoredForm::kPasswordHex:
       TakeSystemBytes(text, 32, encoding, plain);
-      return StoredHex(plain, 32);
+      stored = StoredHex(plain, 32);
+      break;
     case StoredForm::kLoginNameBase64:
       TakeSystemBytes(text, 255, encoding, plain);
-      return CipherBase64(plain);
+      stored = CipherBase64(plain);
+      break;
     case StoredForm::kWholeAsciiHex:
       // A text that is not ASCII throughout, or too long, leaves the buffer
       // empty and is kept as "".
       platform::CFStringGetCString(text, plain, sizeof plain, platform::kCFStringEncodingASCII);
-      return StoredHex(plain, 16);
+      stored = StoredHex(plain, 16);
+      break;
   }
-  return std::string();
+  // The buffer held the credential in clear.
+  OPENSSL_cleanse(plain, sizeof plain);
+  return stored;
 }
 
 // ---- Reading values of any type soundly -------------------------------

@@ -12,6 +12,8 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   # The CUPS tests start a scheduler of their own and administer its queues.
   cups-daemon cups-client
+  # The tests check pde-dialog's desktop entry.
+  desktop-file-utils
   # The Debian package: its dependencies, and the check of it.
   dpkg-dev lintian
   # The fuzz targets are built by clang with its libFuzzer runtime.

@@ -151,12 +151,14 @@ class SettingsReader {
 std::optional<std::string> DecodeFixedKeyHex(const std::string& stored, size_t hexDigits,
                                              platform::CFStringEncoding encoding) {
   if (!IsUpperHex(stored, hexDigits)) return std::nullopt;
-  return BytesToText(DecryptHexText(stored, hexDigits, FixedKey()), encoding);
+  std::string plain = DecryptHexText(stored, hexDigits, FixedKey());
+  return TakeDecryptedText(plain, encoding);
 }
 
 std::string DecodeLoginName(const std::string& stored, platform::CFStringEncoding encoding) {
   if (stored.empty()) return std::string();
-  return BytesToText(DecryptBase64Text(stored, FixedKey()), encoding).value_or(std::string());
+  std::string plain = DecryptBase64Text(stored, FixedKey());
+  return TakeDecryptedText(plain, encoding).value_or(std::string());
 }
 
 JobRecord ReadJobKeys(const platform::PrintSettings& settings, platform::CFStringEncoding encoding,

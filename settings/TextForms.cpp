@@ -1,5 +1,7 @@
 #include "settings/TextForms.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +22,10 @@ std::string DecryptText(const unsigned char* cipher, size_t count, const uint8_t
   if (!key) return std::string();
   std::vector<unsigned char> plain(AesCipherLength(count) + 1, 0);
   size_t decrypted = my_aes_decrypt_key(cipher, count, key, plain.data(), plain.size());
-  return std::string(reinterpret_cast<const char*>(plain.data()),
-                     strnlen(reinterpret_cast<const char*>(plain.data()), decrypted));
+  std::string text(reinterpret_cast<const char*>(plain.data()),
+                   strnlen(reinterpret_cast<const char*>(plain.data()), decrypted));
+  OPENSSL_cleanse(plain.data(), plain.size());
+  return text;
 }
 
 }  // namespace
@@ -67,6 +71,8 @@ std::string DigestOfJoin(const char* first, const char* second) {
   std::snprintf(joined, sizeof joined, "%s%s", first ? first : "", second ? second : "");
   char digest[kDigestSize];
   calcMD5(digest, joined);
+  // The joined text holds a padded pass code in clear.
+  OPENSSL_cleanse(joined, sizeof joined);
   return digest;
 }
 
@@ -88,4 +94,19 @@ std::string DecryptBase64Text(const std::string& base64, const uint8_t* key) {
   std::vector<unsigned char> cipher(base64.size() / 4 * 3 + 3);
   size_t count = Base64decode(cipher.data(), cipher.size(), base64.c_str());
   return DecryptText(cipher.data(), count, key);
+}
+
+void ClearSecret(std::string& text) {
+  OPENSSL_cleanse(text.data(), text.size());
+}
+
+SecretBytes::~SecretBytes() {
+  OPENSSL_cleanse(bytes, sizeof bytes);
+}
+
+std::optional<std::string> TakeDecryptedText(std::string& bytes,
+                                             platform::CFStringEncoding encoding) {
+  auto text = platform::CFStringCreateWithCString(bytes.c_str(), encoding);
+  ClearSecret(bytes);
+  return text;
 }

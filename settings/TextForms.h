@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/text/TextEncoding.h"
+#include "settings/crypto/Crypto.h"
+
 // The integer that a text begins with, after white space and a sign, held
 // within [least, most]; 0 where it begins with none.
 int64_t IntegerValue(const std::string& text, int64_t least, int64_t most);
@@ -36,3 +39,28 @@ const uint8_t* JobKeyOf(const std::string& keyText);
 std::string DecryptHexText(const std::string& hex, size_t digits, const uint8_t* key);
 // The text that a Base64 cipher decrypts to under `key`.
 std::string DecryptBase64Text(const std::string& base64, const uint8_t* key);
+
+// Overwrites the bytes of a text that held a credential with zero bytes,
+// keeping its length, where the compiler cannot leave the writes out.
+void ClearSecret(std::string& text);
+
+// A credential's bytes in clear, as the encoders take them: a cleared buffer
+// of their text size, so that a zero byte always follows the bytes. Every
+// copy clears its buffer when it ends.
+struct SecretBytes {
+  SecretBytes() = default;
+  SecretBytes(const SecretBytes&) = default;
+  SecretBytes& operator=(const SecretBytes&) = default;
+  ~SecretBytes();
+
+  unsigned char bytes[kTextBufferSize] = {};
+  size_t count = 0;
+
+  const char* text() const { return reinterpret_cast<const char*>(bytes); }
+  bool empty() const { return count == 0; }
+};
+
+// The text that decrypted bytes up to their first zero byte make in
+// `encoding`; none when they are not text in it. The bytes are cleared.
+std::optional<std::string> TakeDecryptedText(std::string& bytes,
+                                             platform::CFStringEncoding encoding);

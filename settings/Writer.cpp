@@ -2,6 +2,8 @@
 // settings, or removed where it does not apply, for the printer's driver.
 #include "settings/Writer.h"
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,15 +30,11 @@ constexpr size_t kMaxChunkBaseLength = 98;
 // The padded code; the codes taken are at most 8 bytes.
 constexpr size_t kPaddedCodeSize = 32;
 
-// The bytes of a field's text, in a cleared text buffer so that a zero
-// byte always follows them (the encryption takes them as a C string).
-struct TextBytes {
-  unsigned char bytes[kTextBufferSize] = {};
-  size_t count = 0;
+// The bytes of a field's text, which may be a credential: the encryption
+// takes them as a C string, and they are cleared when they end.
+struct TextBytes : SecretBytes {
   int64_t chars = 0;  // characters converted
 
-  const char* text() const { return reinterpret_cast<const char*>(bytes); }
-  bool empty() const { return count == 0; }
   std::string Hex() const { return HexOf(bytes, count); }
 };
 
@@ -85,7 +83,9 @@ std::optional<TextBytes> WholeName(const std::string& name, CFStringEncoding enc
 std::string Padded(const TextBytes& code) {
   char padded[kPaddedCodeSize];
   PadCode(code.text(), padded, sizeof padded);
-  return padded;
+  std::string text = padded;
+  OPENSSL_cleanse(padded, sizeof padded);
+  return text;
 }
 
 // Writes a job record's keys into `settings`. A class only to keep the
@@ -210,7 +210,9 @@ class SettingsWriter {
       Remove(printkey::kJobSuspend2Key);
       return;
     }
-    Set(printkey::kJobSuspendKey, DigestOfJoin(Padded(code).c_str(), stamp_));
+    std::string padded = Padded(code);
+    Set(printkey::kJobSuspendKey, DigestOfJoin(padded.c_str(), stamp_));
+    ClearSecret(padded);
     Set(printkey::kJobSuspend2Key, FixedKeyHex(code.text(), kAesBlockSize));
   }
 
@@ -255,7 +257,9 @@ class SettingsWriter {
       Remove(cipherKey);
       return;
     }
-    Set(plainKey, Padded(bytes));
+    std::string padded = Padded(bytes);
+    Set(plainKey, padded);
+    ClearSecret(padded);
     Set(cipherKey, FixedKeyHex(bytes.text(), kAesBlockSize));
   }
 
@@ -276,7 +280,9 @@ class SettingsWriter {
       Remove(printkey::kFolderPassword2);
       return;
     }
-    Set(printkey::kFolderPassword, DigestOfJoin(stamp_, Padded(code).c_str()));
+    std::string padded = Padded(code);
+    Set(printkey::kFolderPassword, DigestOfJoin(stamp_, padded.c_str()));
+    ClearSecret(padded);
     Set(printkey::kFolderPassword2, FixedKeyHex(code.text(), kAesBlockSize));
   }
 

@@ -72,24 +72,42 @@ Connection Connect(CupsError* error) {
   return http;
 }
 
-// The queue `name` among the scheduler's destinations.
-cups_dest_t* FindDestination(http_t* http, const std::string& name, Destinations* dests,
-                             CupsError* error) {
+// Lists the scheduler's destinations into `dests`. False with the reason
+// when the scheduler failed to answer; a scheduler without any queue answers
+// "not found", which is no failure.
+bool ListDestinations(http_t* http, Destinations* dests, CupsError* error) {
   dests->count = cupsGetDests2(http, &dests->list);
-  if (cups_dest_t* dest = cupsGetDest(name.c_str(), nullptr, dests->count, dests->list)) {
-    return dest;
-  }
-  // A scheduler without any queue answers "not found" to the listing.
   ipp_status_t status = cupsLastError();
   if (dests->count == 0 && Failed(status) && status != IPP_STATUS_ERROR_NOT_FOUND) {
     Fail(error, CupsFailure::kSchedulerError,
          "the CUPS scheduler at " + SchedulerName() +
              " did not list its queues: " + cupsLastErrorString());
-  } else {
-    Fail(error, CupsFailure::kNoSuchQueue,
-         "the CUPS scheduler at " + SchedulerName() + " has no queue named " + name);
+    return false;
   }
+  return true;
+}
+
+// The queue `name` among the scheduler's destinations.
+cups_dest_t* FindDestination(http_t* http, const std::string& name, Destinations* dests,
+                             CupsError* error) {
+  if (!ListDestinations(http, dests, error)) return nullptr;
+  if (cups_dest_t* dest = cupsGetDest(name.c_str(), nullptr, dests->count, dests->list)) {
+    return dest;
+  }
+  Fail(error, CupsFailure::kNoSuchQueue,
+       "the CUPS scheduler at " + SchedulerName() + " has no queue named " + name);
   return nullptr;
+}
+
+// The queue a destination names, as the hosts describe it.
+CupsQueue QueueOf(const cups_dest_t& dest) {
+  CupsQueue queue;
+  queue.name = dest.name;
+  if (const char* uri = cupsGetOption("device-uri", dest.num_options, dest.options)) {
+    queue.deviceURI = uri;
+  }
+  queue.isDefault = dest.is_default != 0;
+  return queue;
 }
 
 // Cancels a job whose document did not arrive whole; over a new connection
@@ -101,12 +119,6 @@ std::string CancelJob(http_t* http, cups_dest_t* dest, int jobId) {
   Connection again = Connect(&ignored);
   if (again && !Failed(cupsCancelDestJob(again.get(), dest, jobId))) return std::string();
   return cupsLastErrorString();
-}
-
-// The document's name as the scheduler shows it: the file's name.
-std::string DocumentName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Streams the rest of `document` after the `first` bytes already read.
@@ -125,6 +137,11 @@ std::string SendDocument(http_t* http, std::FILE* document, const std::string& p
 }
 
 }  // namespace
+
+std::string DocumentName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 int ExitStatusFor(CupsFailure failure) {
   switch (failure) {
@@ -146,12 +163,23 @@ std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error
   Destinations dests;
   cups_dest_t* dest = FindDestination(http.get(), name, &dests, error);
   if (!dest) return std::nullopt;
-  CupsQueue queue;
-  queue.name = dest->name;
-  if (const char* uri = cupsGetOption("device-uri", dest->num_options, dest->options)) {
-    queue.deviceURI = uri;
+  return QueueOf(*dest);
+}
+
+std::vector<CupsQueue> ListCupsQueues(CupsError* error) {
+  Connection http = Connect(error);
+  if (!http) return {};
+  Destinations dests;
+  if (!ListDestinations(http.get(), &dests, error)) return {};
+  std::vector<CupsQueue> queues;
+  // An instance (name/instance) is a set of saved options, not a queue.
+  for (int i = 0; i < dests.count; ++i)
+    if (!dests.list[i].instance) queues.push_back(QueueOf(dests.list[i]));
+  if (queues.empty()) {
+    Fail(error, CupsFailure::kNoSuchQueue,
+         "the CUPS scheduler at " + SchedulerName() + " has no queues");
   }
-  return queue;
+  return queues;
 }
 
 ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/printing/PrintSettings.h"
 
@@ -38,7 +39,13 @@ int ExitStatusFor(CupsFailure failure);
 struct CupsQueue {
   std::string name;  // as the scheduler spells it
   std::optional<std::string> deviceURI;
+  bool isDefault = false;  // the scheduler's default destination
 };
+
+// Every queue the scheduler lists, in its order. Empty with the reason in
+// `error` when there is none to choose: kNoSuchQueue when the scheduler has
+// no queue, kSchedulerError when it cannot be asked.
+std::vector<CupsQueue> ListCupsQueues(CupsError* error);
 
 // The queue `name`, or nothing with the reason in `error`.
 std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error);
@@ -47,6 +54,9 @@ std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error
 // already removed. Null without an error when the queue has no PPD (a raw
 // queue); null with an error when it cannot be had.
 ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error);
+
+// The document's name as the scheduler shows it: the file's name.
+std::string DocumentName(const std::string& path);
 
 // Sends the file at `path` to the queue as one job named `title`, with every
 // print setting as a job option, and answers the job's identifier. A job

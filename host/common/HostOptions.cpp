@@ -1,6 +1,5 @@
 #include "host/common/HostOptions.h"
 
-#include "host/common/CupsQueue.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
 #include "platform/system/InstallLayout.h"
@@ -97,6 +96,20 @@ void ConfigureServices(const HostOptions& options, platform::StandardServices* s
   if (options.prefsDir) services->SetPreferencesDirectory(options.prefsDir);
 }
 
+bool UseCupsQueue(const std::string& name, bool withPPD, HostCallback* callback, CupsError* error) {
+  std::optional<CupsQueue> queue = FindCupsQueue(name, error);
+  if (!queue) return false;
+  ppd_file_t* ppd = nullptr;
+  if (withPPD) {
+    ppd = OpenCupsQueuePPD(queue->name, error);
+    if (error->failure != CupsFailure::kNone) return false;
+  }
+  callback->GetPrinter().SetDeviceURI(queue->deviceURI);
+  callback->GetPrinter().SetID(queue->name);
+  if (withPPD) callback->SetPPD(ppd);
+  return true;
+}
+
 std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::string* error,
                                                int* status) {
   *status = 0;
@@ -109,22 +122,11 @@ std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::
   callback->GetSettings().SetJobName(options.jobName);
   if (options.printer) {
     CupsError cupsError;
-    std::optional<CupsQueue> queue = FindCupsQueue(*options.printer, &cupsError);
-    if (!queue) {
+    if (!UseCupsQueue(*options.printer, !options.noPPD && options.ppd.empty(), callback.get(),
+                      &cupsError)) {
       *error = "--printer: " + cupsError.message;
       *status = ExitStatusFor(cupsError.failure);
       return nullptr;
-    }
-    callback->GetPrinter().SetDeviceURI(queue->deviceURI);
-    callback->GetPrinter().SetID(queue->name);
-    if (!options.noPPD && options.ppd.empty()) {
-      ppd_file_t* ppd = OpenCupsQueuePPD(queue->name, &cupsError);
-      if (cupsError.failure != CupsFailure::kNone) {
-        *error = "--printer: " + cupsError.message;
-        *status = ExitStatusFor(cupsError.failure);
-        return nullptr;
-      }
-      callback->SetPPD(ppd);
     }
   } else {
     callback->GetPrinter().SetDeviceURI(options.deviceURI);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/CupsQueue.h"
 #include "host/common/HostCallback.h"
 #include "host/common/TimeOption.h"
 #include "platform/system/Services.h"
@@ -58,6 +59,12 @@ void UseBuiltDefaults(HostOptions* options);
 
 // Sets up the services the panel sees: encoding, clock, user and preferences.
 void ConfigureServices(const HostOptions& options, platform::StandardServices* services);
+
+// Makes `callback` the dialog's side for the CUPS queue `name`: its device
+// URI, its name as the identifier and, when `withPPD`, its PPD (none for a
+// raw queue). False with the reason, the callback untouched, when the queue
+// or its PPD cannot be had.
+bool UseCupsQueue(const std::string& name, bool withPPD, HostCallback* callback, CupsError* error);
 
 // The dialog's side for the printer the options describe, with the settings
 // file read in. Null, with a message and the host's exit status, when the

@@ -52,6 +52,16 @@ bool PluginHost::Load(const std::string& bundlePath, std::shared_ptr<HostCallbac
     *error = "the plug-in did not initialise";
     return false;
   }
+  return MakePanel(std::move(callback), error);
+}
+
+bool PluginHost::MakePanel(std::shared_ptr<HostCallback> callback, std::string* error) {
+  // The old controller goes before the new one reads the preferences.
+  panel_.reset();
+  if (!plugIn_) {
+    *error = "no plug-in is loaded";
+    return false;
+  }
   auto panels = plugIn_->PDEPanelsForType(platform::kPrinterModulePDEType, std::move(callback));
   if (!panels || panels->empty()) {
     *error = "the plug-in offers no printer-module panel";

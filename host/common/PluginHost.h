@@ -22,6 +22,11 @@ class PluginHost {
   bool Load(const std::string& bundlePath, std::shared_ptr<HostCallback> callback,
             std::string* error);
 
+  // Releases the panel and asks the plug-in for a new one made with
+  // `callback`, as the dialog does when the printer changes. False with a
+  // message, and no panel, when the plug-in offers none.
+  bool MakePanel(std::shared_ptr<HostCallback> callback, std::string* error);
+
   platform::PDEPanel* GetPanel() const { return panel_.get(); }
   const platform::BundleRef& GetBundle() const { return bundle_; }
 

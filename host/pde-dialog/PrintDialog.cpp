@@ -1,16 +1,20 @@
 #include "host/pde-dialog/PrintDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cstdlib>
 
-#include "host/common/CupsQueue.h"
+#include "host/common/HostOptions.h"
+#include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/PanelWidget.h"
@@ -32,39 +36,73 @@ int CopiesIn(const platform::PrintSettings& settings) {
   return static_cast<int>(copies);
 }
 
+// What went wrong with the printing system, in the user's words.
+QString ProblemText(host::CupsFailure failure) {
+  switch (failure) {
+    case host::CupsFailure::kNone:
+      break;
+    case host::CupsFailure::kNoSuchQueue:
+      return dialogText("The printing system has no such printer.");
+    case host::CupsFailure::kUnreadableDocument:
+      return dialogText("The document cannot be read.");
+    case host::CupsFailure::kSchedulerError:
+      return dialogText("The printing system does not answer.");
+    case host::CupsFailure::kRefused:
+      return dialogText("The printer did not take the job.");
+  }
+  return QString();
+}
+
+// Why the dialog lists no printer, in the user's words.
+QString NoQueueText(const host::CupsError& unavailable) {
+  return unavailable.failure == host::CupsFailure::kNoSuchQueue
+             ? dialogText("The printing system has no printers.")
+             : ProblemText(unavailable.failure);
+}
+
 }  // namespace
 
 PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback,
-                         std::optional<std::string> settingsPath, std::optional<QueueJob> job,
+                         std::optional<std::string> settingsPath,
+                         std::optional<std::string> document, DialogPrinters printers,
                          QWidget* parent)
     : QDialog(parent),
       panel_(panel),
       callback_(std::move(callback)),
       settingsPath_(std::move(settingsPath)),
-      job_(std::move(job)) {
+      document_(std::move(document)),
+      printers_(std::move(printers)) {
   setWindowTitle(dialogText("Print"));
   tabs_ = new QTabWidget;
 
   auto* general = new QWidget;
   auto* form = new QFormLayout(general);
-  const std::optional<std::string>& printer = callback_->GetPrinter().GetID();
-  form->addRow(dialogText("Printer:"),
-               new QLabel(printer ? QString::fromStdString(*printer) : QString()));
+  queueBox_ = new QComboBox;
+  for (const host::CupsQueue& queue : printers_.queues)
+    queueBox_->addItem(QString::fromStdString(queue.name));
+  queueBox_->setPlaceholderText(dialogText("No printer chosen"));
+  if (printers_.chosen && *printers_.chosen < printers_.queues.size()) {
+    panelQueue_ = static_cast<int>(*printers_.chosen);
+  }
+  queueBox_->setCurrentIndex(panelQueue_);
+  queueBox_->setEnabled(!printers_.queues.empty() && printers_.plugins);
+  if (document_) {
+    form->addRow(dialogText("Document:"),
+                 new QLabel(QString::fromStdString(host::DocumentName(*document_))));
+  }
+  form->addRow(dialogText("Printer:"), queueBox_);
+  if (printers_.queues.empty()) form->addRow(new QLabel(NoQueueText(printers_.unavailable)));
   copies_ = new QSpinBox;
   copies_->setRange(1, kMostCopies);
   copies_->setValue(CopiesIn(callback_->GetSettings()));
   form->addRow(dialogText("Copies:"), copies_);
   tabs_->addTab(general, dialogText("General"));
+  connect(queueBox_, &QComboBox::currentIndexChanged, this, &PrintDialog::ChooseQueue);
 
-  view_ = panel_->panelView();
-  if (view_) panelWidget_ = new PanelWidget(view_);
-  panelTab_ = tabs_->addTab(panelWidget_ ? static_cast<QWidget*>(panelWidget_) : new QWidget,
-                            QString::fromStdString(panel_->panelName()));
-  panel_->restoreValuesAndReturnError(nullptr);
+  ShowPanel();
 
   auto* buttons = new QDialogButtonBox;
-  cancelButton_ = buttons->addButton(QDialogButtonBox::Cancel);
-  cancelButton_->setText(dialogText("Cancel"));
+  cancelButton_ = buttons->addButton(dialogText("Cancel"), QDialogButtonBox::RejectRole);
   printButton_ = buttons->addButton(dialogText("Print"), QDialogButtonBox::AcceptRole);
   printButton_->setDefault(true);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
@@ -81,6 +119,15 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
 
 PrintDialog::~PrintDialog() = default;
 
+void PrintDialog::ShowPanel() {
+  view_ = panel_->panelView();
+  panelWidget_ = view_ ? new PanelWidget(view_) : nullptr;
+  // The panel's tab follows the General tab.
+  panelTab_ = tabs_->insertTab(1, panelWidget_ ? static_cast<QWidget*>(panelWidget_) : new QWidget,
+                               QString::fromStdString(panel_->panelName()));
+  panel_->restoreValuesAndReturnError(nullptr);
+}
+
 void PrintDialog::TabChanged(int index) {
   if (index == panelTab_) {
     panel_->willShow();
@@ -91,7 +138,86 @@ void PrintDialog::TabChanged(int index) {
   }
 }
 
+std::optional<std::string> PrintDialog::ChosenQueue() const {
+  if (panelQueue_ < 0) return std::nullopt;
+  return printers_.queues[static_cast<size_t>(panelQueue_)].name;
+}
+
+void PrintDialog::ChooseQueue(int index) {
+  if (index < 0 || index == panelQueue_ || !printers_.plugins) return;
+  const std::string& name = printers_.queues[static_cast<size_t>(index)].name;
+  // The new printer is had whole before the old panel goes, so that a queue
+  // that cannot be had leaves the dialog as it was.
+  auto next = std::make_shared<host::HostCallback>();
+  bool constraints = callback_->respondsToWillChangePPDOptionKeyValue();
+  next->SetConstraintHandling(constraints);
+  host::CupsError error;
+  if (!host::UseCupsQueue(name, constraints, next.get(), &error)) {
+    QSignalBlocker keep(queueBox_);
+    queueBox_->setCurrentIndex(panelQueue_);
+    Warn(ProblemText(error.failure), error.message);
+    return;
+  }
+
+  // What the user set so far stays with the job, as the print settings do
+  // when a Print dialog changes printers.
+  bool shown = panelShown_;
+  if (panelShown_) panel_->shouldHide();
+  panelShown_ = false;
+  panel_->saveValuesAndReturnError(nullptr);
+  next->GetSettings() = callback_->GetSettings();
+  {
+    QSignalBlocker quiet(tabs_);
+    QWidget* page = tabs_->widget(panelTab_);
+    tabs_->removeTab(panelTab_);
+    delete page;
+  }
+  panelWidget_ = nullptr;
+  view_.reset();
+
+  callback_ = std::move(next);
+  panelQueue_ = index;
+  std::string problem;
+  if (!printers_.plugins->MakePanel(callback_, &problem)) {
+    // Nothing to show or print without a panel; Cancel still closes.
+    panel_ = nullptr;
+    panelTab_ = -1;
+    printButton_->setEnabled(false);
+    queueBox_->setEnabled(false);
+    Warn(dialogText("The panel cannot be shown for this printer."), problem);
+    return;
+  }
+  panel_ = printers_.plugins->GetPanel();
+  {
+    QSignalBlocker quiet(tabs_);
+    ShowPanel();
+    if (shown) tabs_->setCurrentIndex(panelTab_);
+  }
+  TabChanged(tabs_->currentIndex());
+}
+
+bool PrintDialog::ExplainMissingQueue() {
+  if (ChosenQueue()) return false;
+  if (printers_.queues.empty()) {
+    Warn(NoQueueText(printers_.unavailable), printers_.unavailable.message);
+  } else {
+    Warn(dialogText("Choose the printer for the document."), std::string());
+  }
+  return true;
+}
+
+void PrintDialog::Warn(const QString& problem, const std::string& detail) {
+  error_ = detail.empty() ? problem.toStdString() : detail;
+  QMessageBox box(QMessageBox::Warning, dialogText("Print"), problem, QMessageBox::Ok, this);
+  box.setInformativeText(QString::fromStdString(detail));
+  box.exec();
+}
+
 void PrintDialog::Print() {
+  if (!panel_) return;
+  // A document with nowhere to go leaves everything as it was.
+  if (document_ && ExplainMissingQueue()) return;
+  error_.clear();
   panel_->saveValuesAndReturnError(nullptr);
   panel_->shouldPrint();
   platform::PrintSettings& settings = callback_->GetSettings();
@@ -100,13 +226,12 @@ void PrintDialog::Print() {
     done(kPrintFailed);
     return;
   }
-  if (job_) {
+  if (document_) {
     host::CupsError error;
     jobId_ =
-        host::SubmitCupsJob(job_->queue, job_->document, settings.GetJobName(), settings, &error);
+        host::SubmitCupsJob(*ChosenQueue(), *document_, settings.GetJobName(), settings, &error);
     if (jobId_ == 0) {
-      error_ = error.message;
-      done(kPrintFailed);
+      Warn(ProblemText(error.failure), error.message);
       return;
     }
   }

@@ -1,5 +1,5 @@
-// The Print dialog on screen: a small "General" tab with the printer and the
-// number of copies, the panel as its own tab, and Cancel and Print.
+// The Print dialog on screen: a "General" tab with the printers to choose from
+// and the number of copies, the panel as its own tab, and Cancel and Print.
 #pragma once
 
 #include <QDialog>
@@ -7,67 +7,97 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/common/CupsQueue.h"
 #include "host/common/HostCallback.h"
 #include "platform/pde/PDEPlugIn.h"
 
+class QComboBox;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+
+namespace host {
+class PluginHost;
+}
 
 namespace pdedialog {
 
 class PanelWidget;
 
-// Where Print sends the job when the dialog prints to a CUPS queue.
-struct QueueJob {
-  std::string queue;
-  std::string document;  // the file printed
+// The CUPS queues the dialog offers, and which one the panel is for.
+struct DialogPrinters {
+  std::vector<host::CupsQueue> queues;
+  // The queue the panel is for; none when the panel's printer is no queue.
+  std::optional<size_t> chosen;
+  // Why `queues` is empty.
+  host::CupsError unavailable;
+  // Makes the panel again when another queue is chosen; without it the
+  // choice is fixed.
+  host::PluginHost* plugins = nullptr;
 };
 
 class PrintDialog : public QDialog {
  public:
-  // The dialog's result when Print could not write the settings file or
-  // submit the job.
+  // The dialog's result when Print could not write the settings file.
   static constexpr int kPrintFailed = 2;
 
   // Opens the dialog on `panel`, showing it: loads the panel's view,
   // restores its values from the callback's print settings and tells it that
   // it is shown. Print writes the settings to `settingsPath`, when there is
-  // one, and then submits `job` with the settings as its options, when there
-  // is one.
+  // one, and then sends `document`, when there is one, to the chosen queue
+  // with the settings as its options.
   PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback,
-              std::optional<std::string> settingsPath, std::optional<QueueJob> job = std::nullopt,
-              QWidget* parent = nullptr);
+              std::optional<std::string> settingsPath,
+              std::optional<std::string> document = std::nullopt,
+              DialogPrinters printers = DialogPrinters(), QWidget* parent = nullptr);
   ~PrintDialog() override;
 
   QTabWidget* Tabs() const { return tabs_; }
   // Null when the panel has no view.
   PanelWidget* Panel() const { return panelWidget_; }
+  QComboBox* Queues() const { return queueBox_; }
   QSpinBox* Copies() const { return copies_; }
   QPushButton* PrintButton() const { return printButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
-  // Why Print failed; empty when it did not.
+  // The queue Print sends the document to; none when no queue is chosen.
+  std::optional<std::string> ChosenQueue() const;
+  // Why Print failed last; empty when it did not.
   const std::string& Error() const { return error_; }
   // The identifier of the job Print submitted; 0 when it submitted none.
   int JobId() const { return jobId_; }
 
+  // Tells the user, in a message box, why no queue can take the document.
+  // False when a queue is chosen.
+  bool ExplainMissingQueue();
+
  private:
   void Print();
   void TabChanged(int index);
+  // Builds the panel's tab for the panel the dialog now holds.
+  void ShowPanel();
+  // Rebuilds the panel for the queue at `index` of the list.
+  void ChooseQueue(int index);
+  // Keeps `detail` as the error and shows `problem` with it in a box.
+  void Warn(const QString& problem, const std::string& detail);
 
   platform::PDEPanel* panel_;
   std::shared_ptr<host::HostCallback> callback_;
   std::optional<std::string> settingsPath_;
-  std::optional<QueueJob> job_;
+  std::optional<std::string> document_;
+  DialogPrinters printers_;
   platform::ViewRef view_;
   QTabWidget* tabs_ = nullptr;
   PanelWidget* panelWidget_ = nullptr;
+  QComboBox* queueBox_ = nullptr;
   QSpinBox* copies_ = nullptr;
   QPushButton* printButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   int panelTab_ = -1;
   bool panelShown_ = false;
+  // The queue the panel is for, as an index of the list; -1 for none.
+  int panelQueue_ = -1;
   std::string error_;
   int jobId_ = 0;
 };

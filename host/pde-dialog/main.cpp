@@ -1,10 +1,11 @@
 // pde-dialog: the Print dialog on screen. It loads the job-handling plug-in
-// like pde-host and shows its panel beside a "General" tab, with Cancel and
-// Print.
+// like pde-host and shows its panel beside a "General" tab listing the CUPS
+// queues, with Cancel and Print.
 #include <QApplication>
 #include <QPixmap>
+#include <QTimer>
 
-#include <fstream>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
+#include "host/pde-dialog/DialogCommand.h"
 #include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/PrintDialog.h"
 #include "host/pde-dialog/QtServices.h"
@@ -23,55 +25,6 @@ namespace {
 constexpr int kCancelled = 1;
 using host::kHostUsageError;
 
-const std::string kUsage =
-    std::string(
-        "usage: pde-dialog [options]\n"
-        "options:\n") +
-    host::kHostOptionsUsage +
-    "  --layout NAME           show the layout NAME wherever the panel asks for a layout\n"
-    "  --screenshot FILE       draw the dialog into the PNG file FILE and exit\n"
-    "  --document FILE         the document Print sends to the --printer queue (needed\n"
-    "                          with --printer)\n"
-    "Print writes the print settings (--settings), sends the document to the --printer\n"
-    "queue with the print settings as the job's options, prints {\"printer\": NAME,\n"
-    "\"job-id\": ID}, and ends with status 0; Cancel writes nothing and ends with status 1.\n";
-
-struct DialogOptions {
-  host::HostOptions host;
-  std::optional<std::string> layout;
-  std::optional<std::string> screenshot;
-  std::optional<std::string> document;
-};
-
-void ParseArguments(int argc, char** argv, DialogOptions* options) {
-  using host::UsageError;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help") {
-      std::cout << kUsage;
-      std::exit(0);
-    }
-    if (host::ParseHostOption(args, &i, &options->host)) continue;
-    std::optional<std::string>* own = arg == "--layout"       ? &options->layout
-                                      : arg == "--screenshot" ? &options->screenshot
-                                      : arg == "--document"   ? &options->document
-                                                              : nullptr;
-    if (!own)
-      throw UsageError(arg.rfind("--", 0) == 0 ? "unknown option " + arg
-                                               : "unexpected argument " + arg);
-    if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-    *own = args[++i];
-  }
-  // A print job needs a document; a screenshot prints nothing.
-  if (options->host.printer && !options->screenshot) {
-    if (!options->document) throw UsageError("--printer needs --document FILE to print");
-    if (!std::ifstream(*options->document)) {
-      throw UsageError("--document: cannot read " + *options->document);
-    }
-  }
-}
-
 // Draws the dialog as it first appears.
 bool SaveScreenshot(pdedialog::PrintDialog* dialog, const std::string& path) {
   dialog->show();
@@ -80,13 +33,18 @@ bool SaveScreenshot(pdedialog::PrintDialog* dialog, const std::string& path) {
 }
 
 int Run(int argc, char** argv) {
-  DialogOptions options;
+  pdedialog::DialogOptions options;
   try {
-    ParseArguments(argc, argv, &options);
+    options = pdedialog::ParseDialogArguments(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const host::UsageError& e) {
-    std::cerr << "pde-dialog: " << e.what() << "\n" << kUsage;
+    std::cerr << "pde-dialog: " << e.what() << "\n" << pdedialog::kDialogUsage;
     return kHostUsageError;
   }
+  if (options.help) {
+    std::cout << pdedialog::kDialogUsage;
+    return 0;
+  }
+  pdedialog::DialogPrinters printers = pdedialog::ListPrinters(&options.host);
   host::UseBuiltDefaults(&options.host);
 
   platform::StandardServices services;
@@ -102,6 +60,7 @@ int Run(int argc, char** argv) {
     std::cerr << "pde-dialog: " << error << "\n";
     return status;
   }
+  printers.chosen = pdedialog::QueueOfPrinter(printers.queues, callback->GetPrinter().GetID());
 
   // Qt takes no arguments of its own here: QT_QPA_PLATFORM and its kin
   // choose the display.
@@ -119,14 +78,13 @@ int Run(int argc, char** argv) {
     std::cerr << "pde-dialog: --layout: the bundle has no layout named " << *options.layout << "\n";
     return kHostUsageError;
   }
+  printers.plugins = &pluginHost;
 
   // A screenshot is no print job: nothing is written or sent.
-  std::optional<pdedialog::QueueJob> job;
-  if (options.host.printer && !options.screenshot) {
-    job = pdedialog::QueueJob{*callback->GetPrinter().GetID(), *options.document};
-  }
   pdedialog::PrintDialog dialog(pluginHost.GetPanel(), callback,
-                                options.screenshot ? std::nullopt : options.host.settingsPath, job);
+                                options.screenshot ? std::nullopt : options.host.settingsPath,
+                                options.screenshot ? std::nullopt : options.document,
+                                std::move(printers));
   if (options.screenshot) {
     if (!SaveScreenshot(&dialog, *options.screenshot)) {
       std::cerr << "pde-dialog: cannot write " << *options.screenshot << "\n";
@@ -134,14 +92,18 @@ int Run(int argc, char** argv) {
     }
     return 0;
   }
+  // A document that no queue can take is worth knowing before anything is
+  // set up for it.
+  if (options.document) QTimer::singleShot(0, &dialog, [&dialog] { dialog.ExplainMissingQueue(); });
   int result = dialog.exec();
   if (result == pdedialog::PrintDialog::kPrintFailed) {
     std::cerr << "pde-dialog: " << dialog.Error() << "\n";
     return host::kHostFailure;
   }
-  if (result == QDialog::Accepted && job) {
-    std::cout << nlohmann::json{{"printer", job->queue}, {"job-id", dialog.JobId()}}.dump(2)
-              << std::endl;
+  if (result == QDialog::Accepted && dialog.JobId() != 0) {
+    std::cout
+        << nlohmann::json{{"printer", *dialog.ChosenQueue()}, {"job-id", dialog.JobId()}}.dump(2)
+        << std::endl;
   }
   return result == QDialog::Accepted ? 0 : kCancelled;
 }

@@ -212,28 +212,35 @@ int URLConnection::Transfer::OnTimer(CURLM*, long timeoutMs, void* userp) {
   return 0;
 }
 
-size_t URLConnection::Transfer::OnHeader(char* data, size_t size, size_t count, void* userp) {
-  auto* self = static_cast<Transfer*>(userp);
-  size_t length = size * count;
-  std::string_view line = TrimLineEnd(std::string_view(data, length));
+bool ReadHeaderLine(std::string_view data, URLResponse* response) {
+  std::string_view line = TrimLineEnd(data);
   if (line.substr(0, 5) == "HTTP/") {
-    self->response = URLResponse{StatusCode(line), {}};
+    *response = URLResponse{StatusCode(line), {}};
   } else if (line.empty()) {
     // Interim answers (100 Continue and the like) are no response of the
     // exchange.
-    if (self->response.statusCode >= 200) {
-      self->events.push_back(Event{EventKind::kResponse, self->response, {}, {}});
-    }
-  } else if ((line.front() == ' ' || line.front() == '\t') &&
-             !self->response.headerFields.empty()) {
-    // A folded line continues the field before it.
-    self->response.headerFields.back().second += " " + std::string(TrimBlanks(line));
+    return response->statusCode >= 200;
+  } else if ((line.front() == ' ' || line.front() == '\t') && !response->headerFields.empty()) {
+    // A folded line continues the field before it, one space between the
+    // two, so that the value stays trimmed.
+    std::string_view more = TrimBlanks(line);
+    std::string& value = response->headerFields.back().second;
+    if (!more.empty()) value.append(value.empty() ? "" : " ").append(more);
   } else {
     size_t colon = line.find(':');
     if (colon != std::string_view::npos) {
-      self->response.headerFields.emplace_back(std::string(TrimBlanks(line.substr(0, colon))),
-                                               std::string(TrimBlanks(line.substr(colon + 1))));
+      response->headerFields.emplace_back(std::string(TrimBlanks(line.substr(0, colon))),
+                                          std::string(TrimBlanks(line.substr(colon + 1))));
     }
+  }
+  return false;
+}
+
+size_t URLConnection::Transfer::OnHeader(char* data, size_t size, size_t count, void* userp) {
+  auto* self = static_cast<Transfer*>(userp);
+  size_t length = size * count;
+  if (ReadHeaderLine(std::string_view(data, length), &self->response)) {
+    self->events.push_back(Event{EventKind::kResponse, self->response, {}, {}});
   }
   return length;
 }

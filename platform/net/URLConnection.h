@@ -43,6 +43,13 @@ struct URLResponse {
   HeaderFields headerFields;
 };
 
+// Takes one line of an answer's header block, as libcurl hands it over with
+// its line end: a status line starts a new response, a field line adds a
+// field, a folded line continues the field before it. Answers true at the
+// blank line that ends the block of a final answer (status 200 or more),
+// false for every other line and for the end of an interim answer's block.
+bool ReadHeaderLine(std::string_view data, URLResponse* response);
+
 struct URLError {
   int code = 0;  // libcurl's CURLcode
   std::string description;

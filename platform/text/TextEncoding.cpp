@@ -48,6 +48,9 @@ const EncodingInfo* FindEncoding(CFStringEncoding encoding) {
   return nullptr;
 }
 
+// iconv's value for no converter; its interface makes it from an integer.
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+
 // iconv descriptors are costly to open; each thread keeps its own.
 class Converters {
  public:
@@ -65,7 +68,7 @@ class Converters {
       return found->second;
     }
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+    if (cd == kNoConverter) return cd;
     descriptors_.emplace(key, cd);
     return cd;
   }
@@ -86,8 +89,6 @@ Converters& ThreadConverters() {
   thread_local Converters converters;
   return converters;
 }
-
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 // Encodes one code point; answers its byte count, or -1 when the encoding
 // lacks it.

@@ -1,3 +1,4 @@
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -67,7 +68,10 @@ bool RunBlocks(BlockCipher* cipher, const unsigned char* in, size_t length, unsi
   if (whole == length) return true;
   unsigned char last[kAesBlockSize] = {};
   std::memcpy(last, in + whole, length - whole);
-  return cipher->Run(last, kAesBlockSize, out + whole);
+  bool ran = cipher->Run(last, kAesBlockSize, out + whole);
+  // The block may be the end of a credential in clear.
+  OPENSSL_cleanse(last, sizeof last);
+  return ran;
 }
 
 // The job key: the 16 bytes that end the key text, or none when it is shorter.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,9 +23,14 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 
+#include "host/common/HostOptions.h"
+#include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
+#include "host/pde-dialog/DialogCommand.h"
 #include "host/pde-dialog/DialogText.h"
+#include "host/pde-dialog/PanelWidget.h"
 #include "host/pde-dialog/PrintDialog.h"
 #include "host/pde-dialog/QtServices.h"
 #include "tests/support/PrivateScheduler.h"
@@ -62,6 +70,40 @@ class RecordingPanel : public platform::PDEPanel {
     return result;
   }
   platform::PrintSettings* settings_;
+};
+
+// Points libcups at `server` for the life of the object.
+class ScopedServer {
+ public:
+  explicit ScopedServer(const std::string& server) : previous_(cupsServer()) {
+    cupsSetServer(server.c_str());
+  }
+  ~ScopedServer() { cupsSetServer(previous_.c_str()); }
+  ScopedServer(const ScopedServer&) = delete;
+  ScopedServer& operator=(const ScopedServer&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Answers every message box that opens while it lives, keeping each one's
+// text and further text.
+class MessageBoxes {
+ public:
+  MessageBoxes() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen.emplace_back(box->text(), box->informativeText());
+      box->accept();
+    });
+    timer_.start(0);
+  }
+
+  std::vector<std::pair<QString, QString>> seen;
+
+ private:
+  QTimer timer_;
 };
 
 class Dialog : public ::testing::Test {
@@ -201,40 +243,66 @@ TEST_F(Dialog, PrintSavesAndWritesTheSettingsAndCancelLeavesThemAlone) {
   }
 }
 
-TEST_F(Dialog, PrintSendsTheJobToTheQueueOrSaysWhyNot) {
+TEST_F(Dialog, PrintSendsTheDocumentToTheChosenQueueOrSaysWhyNotAndStaysOpen) {
   testsupport::PrivateScheduler scheduler;
   std::string error;
   ASSERT_TRUE(scheduler.Start(&error)) << error;
-  cupsSetServer(scheduler.Server().c_str());
-  struct Restore {
-    ~Restore() { cupsSetServer(nullptr); }
-  } restore;
-  std::string document = dir.File("page.txt");
-  std::ofstream(document) << "a page\n";
+  ScopedServer server(scheduler.Server());
+  std::string page = dir.File("page.txt");
+  std::ofstream(page) << "a page\n";
+  const std::string ppd = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
 
+  // One scheduler for all; the first case meets it before it has a queue.
   struct Case {
-    const char* queue;
-    bool accepting;
-    int result;
+    const char* what;
+    const char* addQueue;  // before the dialog opens; null for none
+    bool reject;
+    bool reachable;
+    std::string document;
+    const char* problem;  // the message box's text; null when Print prints
+    const char* detail;   // in the box's further text
   } cases[] = {
-      {"open", true, QDialog::Accepted},
-      {"closed", false, pdedialog::PrintDialog::kPrintFailed},
+      {"no queues", nullptr, false, true, page, "The printing system has no printers.",
+       "has no queues"},
+      {"no scheduler", nullptr, false, false, page, "The printing system does not answer.",
+       "cannot reach the CUPS scheduler"},
+      {"accepted", "open", false, true, page, nullptr, nullptr},
+      {"refused", "closed", true, true, page, "The printer did not take the job.",
+       "not accepting jobs"},
+      {"unreadable document", "open", false, true, dir.File("missing.txt"),
+       "The document cannot be read.", "missing.txt"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.queue);
-    ASSERT_TRUE(
-        scheduler.AddQueue(c.queue, std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", &error))
-        << error;
-    if (!c.accepting) scheduler.Admin("cupsreject", c.queue, nullptr);
-    pdedialog::PrintDialog dialog(&panel, callback, std::nullopt,
-                                  pdedialog::QueueJob{c.queue, document});
+    SCOPED_TRACE(c.what);
+    if (c.addQueue) {
+      ASSERT_TRUE(scheduler.AddQueue(c.addQueue, ppd, &error)) << error;
+      // The queue the dialog opens on is the scheduler's default.
+      scheduler.Admin("lpadmin", std::string("-d ") + c.addQueue, nullptr);
+    }
+    if (c.reject) scheduler.Admin("cupsreject", c.addQueue, nullptr);
+    ScopedServer unreachable(c.reachable ? scheduler.Server()
+                                         : testsupport::PrivateScheduler::UnusedServer());
+    host::HostOptions options;
+    pdedialog::DialogPrinters printers = pdedialog::ListPrinters(&options);
+    if (c.addQueue) {
+      ASSERT_EQ(options.printer, c.addQueue);
+      printers.chosen = pdedialog::QueueOfPrinter(printers.queues, *options.printer);
+    }
+    pdedialog::PrintDialog dialog(&panel, callback, std::nullopt, c.document, printers);
+    int finished = 0;
+    QObject::connect(&dialog, &QDialog::finished, [&] { ++finished; });
+    MessageBoxes boxes;
     QTest::mouseClick(dialog.PrintButton(), Qt::LeftButton);
-    EXPECT_EQ(dialog.result(), c.result);
-    if (!c.accepting) {
+    if (c.problem) {
+      ASSERT_EQ(boxes.seen.size(), 1u);
+      EXPECT_EQ(boxes.seen[0].first, c.problem);
+      EXPECT_NE(boxes.seen[0].second.indexOf(c.detail), -1) << boxes.seen[0].second.toStdString();
+      EXPECT_EQ(finished, 0);
       EXPECT_EQ(dialog.JobId(), 0);
-      EXPECT_NE(dialog.Error().find("not accepting jobs"), std::string::npos) << dialog.Error();
       continue;
     }
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(dialog.JobId());
     ASSERT_TRUE(job) << dialog.Error() << scheduler.ErrorLog();
     EXPECT_EQ(job->document, "a page\n");
@@ -281,11 +349,170 @@ TEST_F(Dialog, ThePlatformsWaitsAndAlertsGoThroughQt) {
   EXPECT_EQ(button, "OK");
 }
 
+// The real panel on the queues of a scheduler of the test's own: two printers
+// at different addresses, the second the default.
+class DialogOnQueues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(scheduler.Start(&error)) << error;
+    const std::string ppd = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
+    ASSERT_TRUE(scheduler.AddQueue("north", ppd, &error, "socket://192.0.2.10:9100")) << error;
+    ASSERT_TRUE(scheduler.AddQueue("south", ppd, &error, "socket://192.0.2.20:9100")) << error;
+    scheduler.Admin("lpadmin", "-d south", nullptr);
+    server = std::make_unique<ScopedServer>(scheduler.Server());
+  }
+
+  // Opens the dialog as pde-dialog does for `arguments`.
+  std::unique_ptr<pdedialog::PrintDialog> Open(const std::vector<std::string>& arguments) {
+    pdedialog::DialogOptions options = pdedialog::ParseDialogArguments(arguments);
+    pdedialog::DialogPrinters printers = pdedialog::ListPrinters(&options.host);
+    host::UseBuiltDefaults(&options.host);
+    options.host.bundle = ORVANE_TEST_BUNDLE_DIR;
+    std::string error;
+    int status = 0;
+    callback = host::MakeHostCallback(options.host, &error, &status);
+    EXPECT_TRUE(callback) << error;
+    if (!callback) return nullptr;
+    printers.chosen = pdedialog::QueueOfPrinter(printers.queues, callback->GetPrinter().GetID());
+    EXPECT_TRUE(plugins.Load(options.host.bundle, callback, &error)) << error;
+    printers.plugins = &plugins;
+    document = options.document;
+    return std::make_unique<pdedialog::PrintDialog>(
+        plugins.GetPanel(), callback, options.host.settingsPath, options.document, printers);
+  }
+
+  // The printer's address as the panel shows it.
+  static std::string ShownAddress(const pdedialog::PrintDialog& dialog) {
+    auto* field = qobject_cast<QLineEdit*>(dialog.Panel()->WidgetFor("printersAddressEditText"));
+    return field ? field->text().toStdString() : "(no address field)";
+  }
+
+  // The preference domains that exist, by name.
+  std::set<std::string> Domains() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(services.PrefsDir()))
+      names.insert(entry.path().stem().string());
+    return names;
+  }
+  void ForgetDomains() const {
+    for (const auto& entry : std::filesystem::directory_iterator(services.PrefsDir()))
+      std::filesystem::remove(entry.path());
+  }
+
+  testsupport::PrivateScheduler scheduler;
+  std::unique_ptr<ScopedServer> server;
+  testsupport::ScopedServices services;
+  testsupport::TempDir dir;
+  std::shared_ptr<host::HostCallback> callback;
+  std::optional<std::string> document;
+  host::PluginHost plugins;
+};
+
+TEST_F(DialogOnQueues, ChoosingAQueueRebuildsThePanelForThatPrinter) {
+  std::unique_ptr<pdedialog::PrintDialog> dialog = Open({});
+  ASSERT_TRUE(dialog);
+  QComboBox* queues = dialog->Queues();
+  ASSERT_EQ(queues->count(), 2);
+  EXPECT_EQ(queues->itemText(0), "north");
+  EXPECT_EQ(queues->currentText(), "south");
+  EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
+  EXPECT_EQ(Domains(), std::set<std::string>{"orvane.mfp.south"});
+
+  struct Case {
+    const char* queue;
+    const char* address;
+  } cases[] = {{"north", "192.0.2.10"}, {"south", "192.0.2.20"}, {"north", "192.0.2.10"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queue);
+    // Only the new controller reads and marks its printer's domain.
+    ForgetDomains();
+    queues->setCurrentText(c.queue);
+    EXPECT_EQ(dialog->ChosenQueue(), c.queue);
+    EXPECT_EQ(ShownAddress(*dialog), c.address);
+    EXPECT_EQ(Domains(), std::set<std::string>{std::string("orvane.mfp.") + c.queue});
+    EXPECT_EQ(dialog->Tabs()->count(), 2);
+    EXPECT_EQ(dialog->Tabs()->tabText(1), "Job Handling");
+  }
+}
+
+TEST_F(DialogOnQueues, PrintingTheDocumentOperandDeliversEveryKeyToTheDriver) {
+  std::string page = dir.File("report.txt");
+  std::ofstream(page) << "quarterly figures\n";
+  std::string settings = dir.File("job.json");
+  std::unique_ptr<pdedialog::PrintDialog> dialog =
+      Open({"--settings", settings, "--job-name", "Q4 Report", page});
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(document, page);
+  dialog->Copies()->setValue(2);
+  auto* retention = qobject_cast<QAbstractButton*>(dialog->Panel()->WidgetFor("retentionCheckBox"));
+  ASSERT_TRUE(retention);
+  retention->click();
+  // What was set for one printer stays with the job on the next.
+  dialog->Queues()->setCurrentText("north");
+  QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
+
+  std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(dialog->JobId());
+  ASSERT_TRUE(job) << scheduler.ErrorLog();
+  EXPECT_EQ(job->document, "quarterly figures\n");
+  std::string listed = scheduler.Admin("lpstat", "-W all -o north", nullptr);
+  EXPECT_NE(listed.find("north-" + std::to_string(dialog->JobId())), std::string::npos) << listed;
+
+  nlohmann::json written = nlohmann::json::parse(testsupport::ReadTextFile(settings));
+  EXPECT_EQ(written.at("orvane.print.PrintSettings.jobName"), "5134205265706F7274");  // Q4 Report
+  EXPECT_EQ(written.at("orvane.print.PrintSettings.filing"), "2");
+  // The number of copies is the scheduler's own, and reaches the driver as
+  // the job's count.
+  EXPECT_EQ(written.at("copies"), "2");
+  EXPECT_EQ(job->copies, "2");
+  written.erase("copies");
+  for (const auto& [key, value] : written.items()) {
+    auto received = job->options.find(key);
+    ASSERT_NE(received, job->options.end()) << key << " did not reach the driver";
+    EXPECT_EQ(received->second, value.get<std::string>()) << key;
+  }
+}
+
+TEST_F(DialogOnQueues, AQueueThatHasGoneIsToldAndThePanelStaysForThePrinterBefore) {
+  std::unique_ptr<pdedialog::PrintDialog> dialog = Open({});
+  ASSERT_TRUE(dialog);
+  scheduler.Admin("lpadmin", "-x north", nullptr);
+  MessageBoxes boxes;
+  dialog->Queues()->setCurrentText("north");
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].first, "The printing system has no such printer.");
+  EXPECT_NE(boxes.seen[0].second.indexOf("north"), -1) << boxes.seen[0].second.toStdString();
+  EXPECT_EQ(dialog->Queues()->currentText(), "south");
+  EXPECT_EQ(dialog->ChosenQueue(), "south");
+  EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
+}
+
+TEST(DialogArguments, TheDocumentIsTheOperandOrFollowsDocument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> document;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{"report.pdf"}, "report.pdf"},
+      {{"--document", "report.pdf"}, "report.pdf"},
+      {{"report.pdf", "--settings", "s.json"}, "report.pdf"},
+      {{"--settings", "s.json", "--layout", "JobControl2", "my report.pdf"}, "my report.pdf"},
+  };
+  for (const Case& c : cases) {
+    pdedialog::DialogOptions options = pdedialog::ParseDialogArguments(c.arguments);
+    EXPECT_EQ(options.document, c.document) << testing::PrintToString(c.arguments);
+  }
+}
+
 class DialogProgram : public ::testing::Test {
  protected:
+  // pde-dialog with no scheduler to ask for queues.
   std::string Run(const std::string& arguments, int* status) {
-    return testsupport::RunHost("QT_QPA_PLATFORM=offscreen " + testsupport::BinPath("pde-dialog"),
-                                arguments, dir, status);
+    return testsupport::RunHost(
+        "QT_QPA_PLATFORM=offscreen CUPS_SERVER=" + testsupport::PrivateScheduler::UnusedServer() +
+            " " + testsupport::BinPath("pde-dialog"),
+        arguments, dir, status);
   }
   std::string Stderr() const { return testsupport::ReadTextFile(dir.File("stderr")); }
   testsupport::TempDir dir;
@@ -296,7 +523,10 @@ TEST_F(DialogProgram, DrawsAScreenshotOfEachLayoutWithoutADisplay) {
        {"JobControl", "JobControl2", "JobControl3", "JobControl4", "JobControl5"}) {
     std::string png = dir.File(std::string(layout) + ".png");
     int status = -1;
-    Run("--layout " + std::string(layout) + " --screenshot " + ShellQuote(png), &status);
+    // A document with no scheduler to print it: a screenshot shows no
+    // message box, which would wait for an answer.
+    Run("--layout " + std::string(layout) + " --screenshot " + ShellQuote(png) + " report.pdf",
+        &status);
     EXPECT_EQ(status, 0) << layout << ": " << Stderr();
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull()) << layout;
@@ -326,12 +556,12 @@ TEST_F(DialogProgram, RefusesWhatItDoesNotUnderstandWithStatusTwo) {
     const char* message;
   } cases[] = {
       {"--colour red", "unknown option --colour"},
-      {"print", "unexpected argument print"},
+      {"a.pdf b.pdf", "unexpected argument b.pdf"},
+      {"a.pdf --document b.pdf", "unexpected argument --document"},
       {"--layout", "--layout needs a value"},
       {"--layout JobControl9 --screenshot x.png", "no layout named JobControl9"},
       {"--now yesterday", "--now"},
       {"--ppd /nonexistent.ppd", "cannot read the PPD"},
-      {"--printer kv900", "--printer needs --document"},
   };
   for (const Case& c : cases) {
     int status = 0;

@@ -73,8 +73,10 @@ const char kBackend[] =
     "if [ $# -eq 0 ]; then echo 'network socket \"Unknown\" \"Recording backend\"'; exit 0; fi\n"
     "out=@\n"
     "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$out/.job-$1.document\" || exit 1\n"
+    "printf '%s' \"$4\" > \"$out/.job-$1.copies\" || exit 1\n"
     "printf '%s' \"$5\" > \"$out/.job-$1.options\" || exit 1\n"
     "mv \"$out/.job-$1.document\" \"$out/job-$1.document\"\n"
+    "mv \"$out/.job-$1.copies\" \"$out/job-$1.copies\"\n"
     "mv \"$out/.job-$1.options\" \"$out/job-$1.options\"\n";
 
 // `text` with every "@" replaced by `value`.
@@ -224,11 +226,12 @@ std::string PrivateScheduler::Admin(const std::string& program, const std::strin
       status);
 }
 
-bool PrivateScheduler::AddQueue(const std::string& name, const std::string& ppd,
-                                std::string* error) const {
+bool PrivateScheduler::AddQueue(const std::string& name, const std::string& ppd, std::string* error,
+                                const std::string& deviceURI) const {
   int status = 0;
   std::string output =
-      Admin("lpadmin", "-p " + ShellQuote(name) + " -E -v " + kDeviceURI + " -P " + ShellQuote(ppd),
+      Admin("lpadmin",
+            "-p " + ShellQuote(name) + " -E -v " + ShellQuote(deviceURI) + " -P " + ShellQuote(ppd),
             &status);
   if (status == 0) return true;
   *error = "lpadmin: " + output;
@@ -247,6 +250,7 @@ std::optional<RecordedJob> PrivateScheduler::WaitForJob(int jobId) const {
       job.options[options[i].name] = options[i].value;
     cupsFreeOptions(count, options);
     job.document = ReadTextFile(base + ".document");
+    job.copies = ReadTextFile(base + ".copies");
     return job;
   }
   return std::nullopt;

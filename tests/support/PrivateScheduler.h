@@ -18,6 +18,7 @@ namespace testsupport {
 struct RecordedJob {
   std::map<std::string, std::string> options;  // argv[5] as cupsParseOptions reads it
   std::string document;
+  std::string copies;  // argv[4]: the scheduler takes "copies" out of the options
 };
 
 class PrivateScheduler {
@@ -48,8 +49,10 @@ class PrivateScheduler {
   std::string Admin(const std::string& program, const std::string& arguments, int* status) const;
 
   // Adds an enabled queue `name` with the PPD at `ppd`, printing through the
-  // recording backend. False with the reason when lpadmin fails.
-  bool AddQueue(const std::string& name, const std::string& ppd, std::string* error) const;
+  // recording backend at `deviceURI`, whose scheme must be "socket". False
+  // with the reason when lpadmin fails.
+  bool AddQueue(const std::string& name, const std::string& ppd, std::string* error,
+                const std::string& deviceURI = kDeviceURI) const;
 
   // What the backend recorded of job `jobId`, waiting for it a bounded time;
   // nothing when no record came.

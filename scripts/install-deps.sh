@@ -9,6 +9,8 @@ packages=(
   libcups2-dev libssl-dev libcurl4-openssl-dev libpugixml-dev libplist-dev
   nlohmann-json3-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
+  # Japanese glyphs for the dialog's screenshots, and Qt's own translations.
+  fonts-ipafont-gothic qt6-translations-l10n
   # The CUPS tests start a scheduler of their own and administer its queues.
   cups-daemon cups-client
   # The tests check pde-dialog's desktop entry.

@@ -2,7 +2,6 @@
 // clear values that no longer apply unless their lock holds them, mask a
 // locked login name, move the keyboard focus and re-run the enabling rules.
 // No action reads its sender.
-#include "platform/text/Unicode.h"
 #include "platform/ui/Box.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Matrix.h"
@@ -24,9 +23,6 @@ constexpr int kHoldOnlyRow = 0;
 constexpr int kHoldAfterPrintRow = 1;
 constexpr int kQuickFile = 0;
 constexpr int kMainFolder = 1;
-
-// U+2022, shown for each code unit of a masked login name.
-constexpr char kBullet[] = "\xE2\x80\xA2";
 
 void ClearUnlessLocked(platform::TextField* field, const platform::Button* lock) {
   if (field && !IsLockOn(lock)) field->SetStringValue(std::string());
@@ -165,10 +161,7 @@ void OrvanePrintPdeKv900JC::loginNameButtonProc(platform::Control*) {
     if (!loginNameLockFlag) {
       std::string name = loginNameEditText ? loginNameEditText->GetStringValue() : std::string();
       if (!name.empty() && loginNameEditText) {
-        std::string bullets;
-        for (int64_t i = platform::Utf16Length(name); i > 0; --i)
-          bullets += kBullet;
-        loginNameEditText->SetStringValue(std::move(bullets));
+        loginNameEditText->SetStringValue(platform::MaskedText(name));
       }
       loginNameStringRef = std::move(name);
       loginNameLockFlag = true;

@@ -69,6 +69,8 @@ nlohmann::ordered_json ControlJson(const platform::Control& control) {
       json["editable"] = field.IsEditable();
       json["selectable"] = field.IsSelectable();
       json["grey"] = field.GetTextColor() == platform::TextColor::kGrey;
+      // The text stays in the clear: the state is for the user's own scripts.
+      if (field.IsSecure()) json["secure"] = true;
       break;
     }
     case ControlKind::kBox:

@@ -1,7 +1,85 @@
 #include "host/pde-dialog/DialogText.h"
 
-// Translations are looked up here; until there are any, the English text is
-// what every user reads.
-QString dialogText(const char* english) {
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstring>
+#include <memory>
+#include <span>
+
+#include "platform/bundle/Languages.h"
+
+namespace pdedialog {
+namespace {
+
+struct Translation {
+  const char* english;
+  const char* text;
+};
+
+// pde-dialog's words in Japanese, as a Japanese office's print dialog puts
+// them.
+constexpr Translation kJapanese[] = {
+    {"General", "一般"},
+    {"Printer:", "プリンター:"},
+    {"Copies:", "部数:"},
+    {"Document:", "書類:"},
+    {"Print", "印刷"},
+    {"Cancel", "キャンセル"},
+    {"OK", "OK"},
+    {"No printer chosen", "プリンターが選択されていません"},
+    {"Choose the printer for the document.", "書類を印刷するプリンターを選択してください。"},
+    {"The document cannot be read.", "書類を読み込めません。"},
+    {"The panel cannot be shown for this printer.", "このプリンターのパネルを表示できません。"},
+    {"The printer did not take the job.", "プリンターがジョブを受け付けませんでした。"},
+    {"The printing system does not answer.", "プリントシステムが応答しません。"},
+    {"The printing system has no printers.", "プリントシステムにプリンターがありません。"},
+    {"The printing system has no such printer.", "プリントシステムにそのプリンターはありません。"},
+};
+
+struct Language {
+  const char* name;
+  std::span<const Translation> words;
+};
+
+constexpr Language kLanguages[] = {
+    {"ja", kJapanese},
+};
+
+// The table of `language`; empty for a language pde-dialog does not speak.
+std::span<const Translation> WordsOf(const std::string& language) {
+  for (const Language& known : kLanguages) {
+    if (language == known.name) return known.words;
+  }
+  return {};
+}
+
+}  // namespace
+
+QString DialogTextIn(const std::vector<std::string>& languages, const char* english) {
+  for (const std::string& language : languages) {
+    for (const Translation& word : WordsOf(language)) {
+      if (std::strcmp(word.english, english) == 0) return QString::fromUtf8(word.text);
+    }
+  }
   return QString::fromUtf8(english);
+}
+
+QTranslator* LoadQtTranslations(QCoreApplication* application) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const std::string& language : platform::PreferredLanguages()) {
+    auto translator = std::make_unique<QTranslator>(application);
+    if (translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language), folder) &&
+        application->installTranslator(translator.get())) {
+      return translator.release();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace pdedialog
+
+QString dialogText(const char* english) {
+  return pdedialog::DialogTextIn(platform::PreferredLanguages(), english);
 }

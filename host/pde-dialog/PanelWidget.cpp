@@ -83,6 +83,17 @@ QIcon LockIcon(const platform::Button& button) {
   return icon;
 }
 
+// A secure field hides its text behind the platform's bullets; in password
+// echo mode Qt also keeps the text from the clipboard and from drags.
+void ShowSecure(QLineEdit* edit, bool secure) {
+  QLineEdit::EchoMode mode = secure ? QLineEdit::Password : QLineEdit::Normal;
+  if (edit->echoMode() == mode) return;
+  edit->setEchoMode(mode);
+  edit->setStyleSheet(secure ? QStringLiteral("QLineEdit { lineedit-password-character: %1; }")
+                                   .arg(QString::fromUtf8(platform::kBullet).front().unicode())
+                             : QString());
+}
+
 // The field's selection in UTF-16 code units, as the model counts it.
 platform::Range SelectionOf(const QLineEdit* edit) {
   if (edit->hasSelectedText()) return {edit->selectionStart(), edit->selectionLength()};
@@ -402,6 +413,7 @@ PanelWidget::Mirror PanelWidget::MirrorTextField(platform::Control* control, QWi
   Keep(connect(edit, &QLineEdit::editingFinished, this,
                [this, field] { FromUser(field, [&] { field->SendAction(); }); }));
   return {edit, [field, edit] {
+            ShowSecure(edit, field->IsSecure());
             QString text = ToQt(field->GetStringValue());
             if (edit->text() != text) {
               int cursor = edit->cursorPosition();

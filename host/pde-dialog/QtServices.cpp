@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "host/pde-dialog/DialogText.h"
+
 namespace pdedialog {
 
 void TurnEvents(double seconds) {
@@ -27,7 +29,7 @@ void UseQtForServices(platform::StandardServices* services) {
         QMessageBox box(QMessageBox::Information, QString::fromStdString(title),
                         QString::fromStdString(message), QMessageBox::NoButton,
                         QApplication::activeWindow());
-        box.addButton(button.empty() ? QString("OK") : QString::fromStdString(button),
+        box.addButton(button.empty() ? dialogText("OK") : QString::fromStdString(button),
                       QMessageBox::AcceptRole);
         box.exec();
       });

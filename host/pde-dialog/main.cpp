@@ -16,6 +16,7 @@
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
 #include "host/pde-dialog/DialogCommand.h"
+#include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/PrintDialog.h"
 #include "host/pde-dialog/QtServices.h"
 
@@ -65,6 +66,7 @@ int Run(int argc, char** argv) {
   // choose the display.
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
+  pdedialog::LoadQtTranslations(&application);
   pdedialog::UseQtForServices(&services);
 
   host::PluginHost pluginHost;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/bundle/Languages.h"
 #include "platform/bundle/Layout.h"
 #include "platform/system/Services.h"
 
@@ -23,6 +24,33 @@ bool IsRegularFile(const std::string& path) {
 bool IsDirectory(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The path of folder/name.type, when that file exists. Names are plain file
+// names: nothing may reach outside the folder.
+std::optional<std::string> FileInFolder(const std::string& folder, const std::string& name,
+                                        const std::string& type) {
+  if (name.empty() || name.find('/') != std::string::npos || type.find('/') != std::string::npos) {
+    return std::nullopt;
+  }
+  std::string path = folder + "/" + name + (type.empty() ? "" : "." + type);
+  if (!IsRegularFile(path)) return std::nullopt;
+  return path;
+}
+
+// Adds the entries of the strings table at `path`, when there is one,
+// replacing those `entries` has under the same keys. A malformed table adds
+// nothing.
+void AddStringsTable(const std::optional<std::string>& path,
+                     std::map<std::string, std::string>* entries) {
+  if (!path) return;
+  auto text = ReadWholeFile(*path);
+  if (!text) return;
+  std::map<std::string, std::string> read;
+  std::string error;
+  if (!ParseStringsTable(*text, &read, &error)) return;
+  for (auto& [key, value] : read)
+    (*entries)[key] = std::move(value);
 }
 
 }  // namespace
@@ -82,13 +110,7 @@ Bundle::Bundle(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name,
                                                    const std::string& type) const {
-  // Names are plain file names: nothing may reach outside Resources.
-  if (name.empty() || name.find('/') != std::string::npos || type.find('/') != std::string::npos) {
-    return std::nullopt;
-  }
-  std::string path = GetResourcePath() + "/" + name + (type.empty() ? "" : "." + type);
-  if (!IsRegularFile(path)) return std::nullopt;
-  return path;
+  return FileInFolder(GetResourcePath(), name, type);
 }
 
 std::optional<std::string> Bundle::contentsOfResource(const std::string& name,
@@ -113,12 +135,15 @@ ImageRef Bundle::imageForResource(const std::string& name, const std::string& ty
 const std::map<std::string, std::string>& Bundle::StringsTable(const std::string& table) const {
   auto found = tables_.find(table);
   if (found != tables_.end()) return found->second;
+  // The default table first, then the user's languages from the least
+  // wanted up: a key the wanted language leaves untranslated keeps the
+  // next one's text, and at last the default's.
   std::map<std::string, std::string> entries;
-  if (auto path = pathForResource(table, "strings")) {
-    if (auto text = ReadWholeFile(*path)) {
-      std::string error;
-      if (!ParseStringsTable(*text, &entries, &error)) entries.clear();
-    }
+  AddStringsTable(pathForResource(table, "strings"), &entries);
+  std::vector<std::string> languages = PreferredLanguages();
+  for (auto language = languages.rbegin(); language != languages.rend(); ++language) {
+    AddStringsTable(FileInFolder(GetResourcePath() + "/" + *language + ".lproj", table, "strings"),
+                    &entries);
   }
   return tables_.emplace(table, std::move(entries)).first->second;
 }

@@ -53,8 +53,10 @@ class Bundle {
   ImageRef imageForResource(const std::string& name, const std::string& type) const;
 
   // The translation of `key` in the strings table `table` ("Localizable"
-  // when empty); a missing entry gives `value`, or the key itself when
-  // `value` is empty.
+  // when empty) in the user's language (PreferredLanguages): the table
+  // Resources/<language>.lproj/<table>.strings of the first language that
+  // translates the key, else the default Resources/<table>.strings. A key
+  // none translates gives `value`, or the key itself when `value` is empty.
   std::string localizedStringForKey(const std::string& key, const std::string& value,
                                     const std::string& table = std::string()) const;
 

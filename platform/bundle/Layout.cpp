@@ -95,7 +95,8 @@ struct Element {
   std::string text;  // a button's or box's title, a field's text
   int state = 0;
   long tag = 0;
-  int selected = 0;  // a radio group's row, a pop-up's item
+  bool secure = false;  // a field that shows bullets for its text
+  int selected = 0;     // a radio group's row, a pop-up's item
   std::vector<Cell> cells;
   std::vector<MenuEntry> entries;
   std::vector<Tab> tabs;
@@ -179,6 +180,7 @@ class LayoutReader {
     Element field = Control(node, editable ? Element::Kind::kField : Element::Kind::kLabel);
     field.tag = tag;
     field.text = node.attribute("text").as_string();
+    field.secure = editable && node.attribute("secure").as_bool();
     return field;
   }
 
@@ -289,6 +291,7 @@ class LayoutBuilder {
         field->SetStringValue(element.text);
         field->SetEditable(editable);
         field->SetSelectable(editable);
+        field->SetSecure(element.secure);
         return Add(element, page, std::move(field));
       }
       case Kind::kBox: {

@@ -4,9 +4,22 @@
 
 namespace platform {
 
+std::string MaskedText(const std::string& text) {
+  std::string bullets;
+  for (int64_t i = Utf16Length(text); i > 0; --i)
+    bullets += kBullet;
+  return bullets;
+}
+
 void TextField::SetStringValue(std::string text) {
   if (text_ == text) return;
   text_ = std::move(text);
+  NotifyChanged();
+}
+
+void TextField::SetSecure(bool secure) {
+  if (secure_ == secure) return;
+  secure_ = secure;
   NotifyChanged();
 }
 

@@ -1,4 +1,5 @@
-// A text field: an editable field (non-zero tag) or a label (tag 0).
+// A text field: an editable field (non-zero tag) or a label (tag 0). A
+// secure field keeps its text as typed but is shown as MaskedText of it.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,12 @@ namespace platform {
 
 enum class TextColor { kBlack, kGrey };
 
+// U+2022, the bullet that stands for each character of a hidden text.
+inline constexpr char kBullet[] = "\xE2\x80\xA2";
+
+// One bullet for each UTF-16 code unit of `text`, as a hidden text is shown.
+std::string MaskedText(const std::string& text);
+
 class TextField : public Control {
  public:
   TextField() : Control(ControlKind::kTextField) {}
@@ -18,6 +25,8 @@ class TextField : public Control {
   // UTF-8.
   const std::string& GetStringValue() const { return text_; }
   void SetStringValue(std::string text);
+  bool IsSecure() const { return secure_; }
+  void SetSecure(bool secure);
 
   bool IsEditable() const { return editable_; }
   void SetEditable(bool editable);
@@ -39,6 +48,7 @@ class TextField : public Control {
   std::string text_;
   bool editable_ = false;
   bool selectable_ = false;
+  bool secure_ = false;
   TextColor color_ = TextColor::kBlack;
   std::unique_ptr<Formatter> formatter_;
 };

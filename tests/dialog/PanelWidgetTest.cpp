@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -169,6 +170,54 @@ TEST_F(PanelOnScreen, TypingReachesTheFieldAndEndingItSendsTheAction) {
   QTest::keyClick(edit, Qt::Key_Backspace);
   EXPECT_EQ(text, "A");
   EXPECT_EQ(edit->text().toStdString(), "A");
+}
+
+// What a secure field shows and lets out, with a plain field beside them to
+// show that the same checks see a text that is shown.
+TEST_F(PanelOnScreen, SecretsShowOnlyBulletsAndNeverReachTheClipboard) {
+  struct Case {
+    const char* outlet;
+    bool secure;
+  } cases[] = {
+      {"passwordEditText", true},
+      {"suspendKeyEditText", true},
+      {"folderPasswordEditText", true},
+      {"loginNameEditText", false},
+  };
+  Open("JobControl");
+  const QString bullets = QString(4, QChar(0x2022));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outlet);
+    auto* field = static_cast<platform::TextField*>(Control(c.outlet));
+    auto* edit = Find<QLineEdit>(c.outlet);
+    ASSERT_TRUE(field && edit);
+    // Whatever the panel's rules make of the field now, it is open to the user.
+    field->SetHidden(false);
+    field->SetEditable(true);
+    field->SetSelectable(true);
+    field->SetStringValue(std::string());
+
+    // Typed in, the digits reach the field but are not shown.
+    edit->setFocus();
+    QTest::keyClicks(edit, "4321");
+    EXPECT_EQ(field->GetStringValue(), "4321");
+    EXPECT_EQ(edit->displayText() == bullets, c.secure) << edit->displayText().toStdString();
+    EXPECT_EQ(edit->displayText().contains("4321"), !c.secure);
+
+    QGuiApplication::clipboard()->setText("on the clipboard before");
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.secure ? "on the clipboard before" : "4321");
+
+    // The pictures of two secrets of one length cannot be told apart.
+    edit->deselect();
+    edit->clearFocus();
+    QImage first = edit->grab().toImage();
+    field->SetStringValue("9999");
+    EXPECT_EQ(edit->text(), "9999");
+    QImage second = edit->grab().toImage();
+    EXPECT_EQ(first == second, c.secure);
+  }
 }
 
 // Digits only, five at most, like the panel's pass-code fields; it notes the

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,17 +15,21 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cups/cups.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/DialogCommand.h"
+#include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/PanelWidget.h"
 #include "host/pde-dialog/PrintDialog.h"
 #include "host/pde-dialog/QtServices.h"
@@ -123,6 +130,86 @@ TEST_F(Dialog, OpensOnThePanelAndTellsItWhenItIsShownAndHidden) {
   tabs->setCurrentIndex(0);
   tabs->setCurrentIndex(1);
   EXPECT_EQ(panel.calls, (std::vector<std::string>{"shouldHide", "willShow"}));
+}
+
+TEST_F(Dialog, SpeaksTheUsersLanguage) {
+  struct Case {
+    const char* lang;
+    const char* general;
+    const char* print;
+    const char* cancel;
+  } cases[] = {
+      {"ja_JP.UTF-8", "一般", "印刷", "キャンセル"},
+      {"ja", "一般", "印刷", "キャンセル"},
+      {"xx_YY.UTF-8", "General", "Print", "Cancel"},
+      {"C", "General", "Print", "Cancel"},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScopedLanguage language(c.lang);
+    pdedialog::PrintDialog dialog(&panel, callback, std::nullopt);
+    EXPECT_EQ(dialog.Tabs()->tabText(0), QString::fromUtf8(c.general)) << c.lang;
+    EXPECT_EQ(dialog.PrintButton()->text(), QString::fromUtf8(c.print)) << c.lang;
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.print)) << c.lang;
+    EXPECT_EQ(dialog.CancelButton()->text(), QString::fromUtf8(c.cancel)) << c.lang;
+  }
+}
+
+TEST(DialogText, TakesTheFirstLanguageThatTranslatesAWord) {
+  struct Case {
+    std::vector<std::string> languages;
+    const char* english;
+    const char* text;
+  } cases[] = {
+      {{"ja_JP", "ja"}, "Copies:", "部数:"},
+      {{"fr", "ja"}, "General", "一般"},
+      {{"ja"}, "Words no table has", "Words no table has"},
+      {{}, "General", "General"},
+      {{"ja_JP"}, "General", "General"},  // only the language alone has a table
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pdedialog::DialogTextIn(c.languages, c.english), QString::fromUtf8(c.text))
+        << c.english;
+}
+
+// Every word pde-dialog shows through dialogText has its Japanese; "OK" is
+// the same in both.
+TEST(DialogText, JapaneseTranslatesEveryWordTheDialogShows) {
+  const std::regex call(R"re(dialogText\("((?:[^"\\]|\\.)*)"\))re");
+  int words = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVANE_TEST_SOURCE_DIR) +
+                                                               "/host/pde-dialog")) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::string source = testsupport::ReadTextFile(entry.path().string());
+    for (std::sregex_iterator found(source.begin(), source.end(), call), end; found != end;
+         ++found) {
+      std::string english = (*found)[1];
+      ++words;
+      if (english == "OK") continue;
+      EXPECT_NE(pdedialog::DialogTextIn({"ja"}, english.c_str()), QString::fromStdString(english))
+          << entry.path().filename() << ": " << english;
+    }
+  }
+  EXPECT_GT(words, 5);
+}
+
+// Qt's own dialogs and standard buttons follow the user's language where Qt
+// has a translation installed.
+TEST(DialogText, LoadsQtsOwnTranslationsOfTheUsersLanguage) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(folder + "/qtbase_ja.qm"))
+    GTEST_SKIP() << "no qtbase_ja.qm in " << folder.toStdString();
+  {
+    testsupport::ScopedLanguage language("xx_YY.UTF-8");
+    EXPECT_EQ(pdedialog::LoadQtTranslations(QCoreApplication::instance()), nullptr);
+  }
+  testsupport::ScopedLanguage language("ja_JP.UTF-8");
+  QTranslator* translator = pdedialog::LoadQtTranslations(QCoreApplication::instance());
+  ASSERT_NE(translator, nullptr);
+  QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+  EXPECT_EQ(cancel, QString::fromUtf8("キャンセル"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 TEST_F(Dialog, PrintSavesAndWritesTheSettingsAndCancelLeavesThemAlone) {
@@ -446,6 +533,21 @@ TEST_F(DialogProgram, DrawsAScreenshotOfEachLayoutWithoutADisplay) {
     // The panel's layout and the dialog around it.
     EXPECT_GT(image.width(), 560) << layout;
   }
+}
+
+TEST_F(DialogProgram, DrawsTheJapanesePanelUnderAJapaneseLanguage) {
+  std::map<std::string, QImage> images;
+  for (const char* lang : {"C", "ja_JP.UTF-8"}) {
+    std::string png = dir.File(std::string(lang) + ".png");
+    int status = -1;
+    testsupport::RunHost(testsupport::LanguageEnvironment(lang) + "QT_QPA_PLATFORM=offscreen " +
+                             testsupport::BinPath("pde-dialog"),
+                         "--screenshot " + ShellQuote(png), dir, &status);
+    EXPECT_EQ(status, 0) << lang << ": " << Stderr();
+    images[lang] = QImage(QString::fromStdString(png));
+    ASSERT_FALSE(images[lang].isNull()) << lang;
+  }
+  EXPECT_NE(images["C"], images["ja_JP.UTF-8"]);
 }
 
 TEST_F(DialogProgram, RefusesWhatItDoesNotUnderstandWithStatusTwo) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
 
 #include "tests/support/TestSupport.h"
 
@@ -99,6 +100,28 @@ TEST_F(PdeHost, ShowsThePanelAsAPersonSeesIt) {
   EXPECT_EQ(controls.at("folderSelectionPopup").at("items").size(), 2u);
   EXPECT_EQ(controls.at("chasingArrow").at("kind"), "progress");
   EXPECT_TRUE(state.contains("focus"));
+}
+
+// The secrets are marked, yet their text is there for the user's own scripts.
+TEST_F(PdeHost, MarksTheSecretFieldsSecureAndStillShowsTheirText) {
+  int status = 0;
+  std::string out =
+      Run("view set authenticationMatrix=0 set passwordEditText=pw set retentionCheckBox=1 "
+          "set suspendKeyEditText=4321 state",
+          &status);
+  ASSERT_EQ(status, 0) << Stderr();
+  const auto controls = nlohmann::json::parse(out).at("controls");
+  std::set<std::string> secure;
+  for (const auto& [outlet, control] : controls.items()) {
+    if (control.contains("secure")) {
+      EXPECT_EQ(control.at("secure"), true) << outlet;
+      secure.insert(outlet);
+    }
+  }
+  EXPECT_EQ(secure, (std::set<std::string>{"passwordEditText", "suspendKeyEditText",
+                                           "folderPasswordEditText"}));
+  EXPECT_EQ(controls.at("passwordEditText").at("text"), "pw");
+  EXPECT_EQ(controls.at("suspendKeyEditText").at("text"), "4321");
 }
 
 TEST_F(PdeHost, ChoosesTheLayoutByThePrinter) {

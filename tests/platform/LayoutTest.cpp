@@ -94,6 +94,25 @@ TEST(Layout, BuildsAndConnectsEveryControl) {
   EXPECT_EQ(tabs->GetIndexOfSelectedItem(), 0);
 }
 
+TEST(Layout, MakesSecureOnlyTheFieldsItMarks) {
+  RecordingOwner owner;
+  std::string error;
+  ASSERT_TRUE(platform::LoadLayout(R"(<layout width="300" height="200">
+      <field outlet="pin" tag="1" secure="1"/>
+      <field outlet="name" tag="2"/>
+      <field outlet="plain" tag="3" secure="0"/>
+      <label outlet="caption" text="PIN:" secure="1"/>
+    </layout>)",
+                                   &owner, &error))
+      << error;
+  std::map<std::string, bool> secure;
+  for (const auto& [outlet, control] : owner.outlets)
+    secure[outlet] = static_cast<platform::TextField*>(control)->IsSecure();
+  // A label shows a caption, never a secret.
+  EXPECT_EQ(secure, (std::map<std::string, bool>{
+                        {"pin", true}, {"name", false}, {"plain", false}, {"caption", false}}));
+}
+
 TEST(Layout, RefusesWhatItCannotConnect) {
   struct Case {
     const char* xml;

@@ -91,6 +91,34 @@ TEST(TextField, ARejectedEditLeavesTheTextAsItWas) {
   EXPECT_EQ(field.GetStringValue(), "abc");
 }
 
+TEST(TextField, HiddenTextIsOneBulletPerCodeUnit) {
+  const std::string bullet = "\u2022";
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"4321", bullet + bullet + bullet + bullet},
+      {"", ""},
+      {"\u00e9", bullet},                 // two bytes, one code unit
+      {"\U0001D11E", bullet + bullet},    // a surrogate pair
+      {"\u2022\u2022", bullet + bullet},  // bullets typed are hidden too
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::MaskedText(c.text), c.shown) << c.text;
+}
+
+TEST(TextField, BecomingSecureKeepsTheTextAndTellsObservers) {
+  platform::TextField field;
+  field.SetStringValue("4321");
+  int told = 0;
+  field.AddObserver([&told](const platform::Control&) { ++told; });
+  field.SetSecure(true);
+  field.SetSecure(true);
+  EXPECT_TRUE(field.IsSecure());
+  EXPECT_EQ(field.GetStringValue(), "4321");
+  EXPECT_EQ(told, 1);
+}
+
 TEST(Control, AnnouncesEveryChangeToItsObservers) {
   platform::Button button(platform::ControlKind::kLockButton);
   int changes = 0;

@@ -60,6 +60,24 @@ TEST_F(PlugIn, NamesThePanelByItsKeyWhereTheTableHasNoEntry) {
   EXPECT_EQ(panel->panelName(), "Job Handling");
 }
 
+TEST_F(PlugIn, NamesThePanelInTheUsersLanguage) {
+  struct Case {
+    const char* lang;
+    const char* name;
+  } cases[] = {
+      {"ja_JP.UTF-8", "ジョブ処理"},
+      {"ja", "ジョブ処理"},
+      {"xx_YY.UTF-8", "Job Handling"},
+      {"C", "Job Handling"},
+  };
+  for (const Case& c : cases) {
+    testsupport::ScopedLanguage language(c.lang);
+    auto panel = OrvanePrintPdeKv900JC::initWithCallback(testsupport::MakeCallback(),
+                                                         testsupport::TestBundle());
+    EXPECT_EQ(panel->panelName(), c.name) << c.lang;
+  }
+}
+
 // Runs `body` with standard error sent to a file; answers what was written.
 template <typename Body>
 std::string CaptureStderr(Body body) {

@@ -15,6 +15,40 @@
 
 namespace testsupport {
 
+namespace {
+
+// Empty counts as unset where the language is chosen.
+constexpr const char* kOverridingLanguageVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES"};
+
+}  // namespace
+
+ScopedLanguage::ScopedLanguage(const std::string& lang) {
+  for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+    const char* value = std::getenv(name);
+    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  for (const char* name : kOverridingLanguageVariables)
+    unsetenv(name);
+  setenv("LANG", lang.c_str(), 1);
+}
+
+ScopedLanguage::~ScopedLanguage() {
+  for (const auto& [name, value] : saved_) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+}
+
+std::string LanguageEnvironment(const std::string& lang) {
+  std::string environment = "LANG=" + ShellQuote(lang);
+  for (const char* name : kOverridingLanguageVariables)
+    environment += std::string(" ") + name + "=";
+  return environment + " ";
+}
+
 TempDir::TempDir(const std::string& base) {
   const char* environment = std::getenv("TMPDIR");
   std::string parent = !base.empty() ? base : (environment && *environment ? environment : "/tmp");

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/common/HostCallback.h"
 #include "platform/system/Services.h"
@@ -58,6 +61,24 @@ class ScopedServices {
   platform::Services* previous_;
   std::vector<std::string> alerts_;
 };
+
+// Chooses the user's language for the life of the object: LANG is set to
+// `lang` and the variables that would take its place (LANGUAGE, LC_ALL,
+// LC_MESSAGES) are unset; all are put back as they were afterwards.
+class ScopedLanguage {
+ public:
+  explicit ScopedLanguage(const std::string& lang);
+  ~ScopedLanguage();
+  ScopedLanguage(const ScopedLanguage&) = delete;
+  ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The environment a shell command starts with to run in the language `lang`,
+// as ScopedLanguage chooses it ("LANG=... LANGUAGE= ... ").
+std::string LanguageEnvironment(const std::string& lang);
 
 // The sample PPD, with or without the hard disk installed; the caller owns it.
 ppd_file_t* OpenSamplePPD(bool hardDisk = true);

@@ -122,6 +122,24 @@ TEST_P(Layouts, TagEditableFieldsAndNotLabels) {
   EXPECT_GE(fields, 6);
 }
 
+// The password and the two pass codes are secrets; nothing else is.
+TEST_P(Layouts, MakeSecureExactlyThePasswordAndPassCodes) {
+  const std::vector<std::string> secrets = {"suspendKeyEditText", "folderPasswordEditText",
+                                            "passwordEditText"};
+  Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), GetParam());
+  std::vector<std::string> secure, present;
+  for (const auto& control : panel->panelView()->GetControls()) {
+    const std::string& name = control->GetOutlet();
+    if (std::find(secrets.begin(), secrets.end(), name) != secrets.end()) present.push_back(name);
+    if (control->GetKind() == platform::ControlKind::kTextField &&
+        static_cast<const platform::TextField*>(control)->IsSecure()) {
+      secure.push_back(name);
+    }
+  }
+  EXPECT_EQ(secure, present);
+  EXPECT_NE(std::find(present.begin(), present.end(), "passwordEditText"), present.end());
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Layouts,
                          ::testing::Values("JobControl", "JobControl2", "JobControl3",
                                            "JobControl4", "JobControl5"));

@@ -1,7 +1,7 @@
 #include "plugin/OrvanePrintPdeKv900JCPDEPlugIn.h"
 
-#include "plugin/OrvanePrintPdeKv900JC.h"
 #include "platform/trace/Trace.h"
+#include "plugin/OrvanePrintPdeKv900JC.h"
 
 bool OrvanePrintPdeKv900JCPDEPlugIn::initWithBundle(platform::Bundle*) {
   _PDEProlog(this, "initWithBundle:");

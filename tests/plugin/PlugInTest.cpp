@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "plugin/OrvanePrintPdeKv900JCPDEPlugIn.h"
 #include "platform/trace/Trace.h"
+#include "plugin/OrvanePrintPdeKv900JCPDEPlugIn.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // One Qt application for the whole test program, made only when tests run:
-// listing the tests needs no display.
+// listing the tests needs no display, and running them needs none either
+// unless QT_QPA_PLATFORM asks for one.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,7 +11,10 @@ namespace {
 
 class QtApplication : public ::testing::Environment {
  public:
-  void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+  }
   void TearDown() override { application_.reset(); }
 
  private:

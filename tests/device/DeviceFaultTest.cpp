@@ -31,23 +31,13 @@ const char kEarlierAnswer[] =
 constexpr long kAnswerLimitKiB = OrvanePrintPdeKv900JCSOAPClient::kMaximumAnswerLength / 1024;
 constexpr long kPeakGrowthLimitKiB = 3 * kAnswerLimitKiB;
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_ADDRESS_SANITIZER
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(ORVANE_ADDRESS_SANITIZER)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 // Under AddressSanitizer memory that is freed is held in its quarantine, not
 // reused or given back, so every buffer the fetch lets go of stays resident:
 // at most as much again as the bound allows the live buffers. The shadow
 // memory adds an eighth of all of that.
 constexpr long kSanitizedPeakGrowthLimitKiB = 2 * kPeakGrowthLimitKiB * 9 / 8;
 constexpr long kPeakGrowthBoundKiB =
-    kAddressSanitizer ? kSanitizedPeakGrowthLimitKiB : kPeakGrowthLimitKiB;
+    testsupport::kAddressSanitizer ? kSanitizedPeakGrowthLimitKiB : kPeakGrowthLimitKiB;
 
 // A field of /proc/self/status in kibibytes; -1 when it is missing.
 long StatusKiB(const std::string& field) {

@@ -179,6 +179,10 @@ TEST_F(Package, TheUnpackedDialogDrawsThePanel) {
 // Whatever is unpacked finds its parts beside itself: no file names the
 // tree it was built in.
 TEST_F(Package, NoFileNamesTheBuildTree) {
+  // The sanitizers keep the names of the headers they were built from, the
+  // layers' include folders in the build tree among them, for their reports;
+  // such a tree is for testing only and never shipped.
+  if (testsupport::kAddressSanitizer) GTEST_SKIP() << "a sanitized build names its sources";
   std::string root = Unpack("root-scan");
   int status = 0;
   std::string out = RunCommand(

@@ -20,7 +20,24 @@
 #include "platform/ui/TextField.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_TEST_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_TEST_ADDRESS_SANITIZER
+#endif
+
 namespace testsupport {
+
+// Whether this test program and the programs it runs are built with
+// AddressSanitizer (the sanitized pass of the suite).
+#ifdef ORVANE_TEST_ADDRESS_SANITIZER
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
 
 // A scratch directory, removed with everything in it: under `base`, or
 // under $TMPDIR (or /tmp) when `base` is empty.

@@ -154,7 +154,8 @@ struct PanelOnDevice {
     panel = testsupport::MakePanel(testsupport::MakeCallback());
   }
   bool ListsEveryFolder() const {
-    return panel->folderList && panel->folderList->size() == static_cast<size_t>(kFolders) &&
+    return panel->device().folderList &&
+           panel->device().folderList->size() == static_cast<size_t>(kFolders) &&
            services.Alerts().empty();
   }
   // Where the files of a fetch went, for the label.
@@ -188,9 +189,9 @@ void BM_FetchClient(benchmark::State& state, bool parse) {
 void BM_FetchButton(benchmark::State& state) {
   Device device;
   PanelOnDevice on;
-  on.panel->printersAddressEditText->SetStringValue(device.simulator.Address());
+  on.panel->outlets().printersAddressEditText->SetStringValue(device.simulator.Address());
   for (auto _ : state) {
-    on.panel->getFolderNameButtonProc(on.panel->getFolderNameButton);
+    on.panel->getFolderNameButtonProc(on.panel->outlets().getFolderNameButton);
   }
   if (!on.ListsEveryFolder()) state.SkipWithError("the button did not fetch every folder");
   state.SetLabel(on.Where());

@@ -44,8 +44,9 @@ void BM_ParseAndMenu(benchmark::State& state, const std::string& path, int folde
     panel->parseXML(path);
     panel->makeFolderPopup();
   }
-  if (!panel->folderList || panel->folderList->size() != static_cast<size_t>(folders) ||
-      panel->folderSelectionPopup->GetMenu().GetNumberOfItems() != folders + 3) {
+  if (!panel->device().folderList ||
+      panel->device().folderList->size() != static_cast<size_t>(folders) ||
+      panel->outlets().folderSelectionPopup->GetMenu().GetNumberOfItems() != folders + 3) {
     state.SkipWithError("the panel did not list every folder");
   }
 }
@@ -92,7 +93,7 @@ int MeasurePeak(const std::string& way, const std::string& path) {
   if (panel) {
     panel->parseXML(path);
     panel->makeFolderPopup();
-    folders = panel->folderList ? panel->folderList->size() : 0;
+    folders = panel->device().folderList ? panel->device().folderList->size() : 0;
   } else {
     pugi::xml_document document;
     if (!document.load_file(path.c_str())) return 1;

@@ -42,13 +42,13 @@ void PrepareTypicalJob(const std::shared_ptr<host::HostCallback>& callback) {
   auto panel = OrvanePrintPdeKv900JC::initWithCallback(callback, testsupport::TestBundle());
   panel->panelView();
   panel->restoreValuesAndReturnError(nullptr);
-  panel->retentionCheckBox->SetState(1);
-  panel->retentionCheckBox->SendAction();
-  panel->suspendMatrix->SelectCellAtRow(1);
-  panel->suspendMatrix->SendAction();
-  panel->suspendKeyEditText->SetStringValue("1234");
-  panel->suspendKeyButton->SetState(1);
-  panel->suspendKeyButton->SendAction();
+  panel->outlets().retentionCheckBox->SetState(1);
+  panel->outlets().retentionCheckBox->SendAction();
+  panel->outlets().suspendMatrix->SelectCellAtRow(1);
+  panel->outlets().suspendMatrix->SendAction();
+  panel->outlets().suspendKeyEditText->SetStringValue("1234");
+  panel->outlets().suspendKeyButton->SetState(1);
+  panel->outlets().suspendKeyButton->SendAction();
   panel->saveValuesAndReturnError(nullptr);
   panel->shouldPrint();
 }

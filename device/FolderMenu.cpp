@@ -52,48 +52,51 @@ void ShowActivity(platform::ProgressIndicator* indicator, bool running) {
 }  // namespace
 
 void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {
-  if (!getFolderNameButton) return;
-  std::string address = printersAddressEditText ? printersAddressEditText->GetStringValue() : "";
+  if (!outlets_.getFolderNameButton) return;
+  std::string address =
+      outlets_.printersAddressEditText ? outlets_.printersAddressEditText->GetStringValue() : "";
   if (!address.empty()) {
-    ShowActivity(chasingArrow, true);
+    ShowActivity(outlets_.chasingArrow, true);
     if (std::optional<std::string> serviceAddress = FolderServiceAddress(address)) {
       if (auto client =
               OrvanePrintPdeKv900JCSOAPClient::initWithServerName(*serviceAddress, this)) {
-        client->sendMessage(requestData.value_or(std::string()));
+        client->sendMessage(device_.requestData.value_or(std::string()));
       }
     }
-    ShowActivity(chasingArrow, false);
+    ShowActivity(outlets_.chasingArrow, false);
   }
-  bool folderChosen =
-      folderSelectionPopup && folderSelectionPopup->GetIndexOfSelectedItem() >= kFirstFolderItem;
+  bool folderChosen = outlets_.folderSelectionPopup &&
+                      outlets_.folderSelectionPopup->GetIndexOfSelectedItem() >= kFirstFolderItem;
   if (!parseXML(SOAPResponseFilePath())) _PDELog(this, "no folder list in the device's answer");
   if (!SaveFolderPreference()) _PDELog(this, "the folder list was not kept in the preferences");
   makeFolderPopup();
   // The chosen folder may now be protected differently, or gone: the rules
   // that follow the pop-up have to see the new list.
-  if (folderChosen) folderSelectionPopUpButtonProc(folderSelectionPopup);
+  if (folderChosen) folderSelectionPopUpButtonProc(outlets_.folderSelectionPopup);
 }
 
 bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
-  return ReadFolderList(responseFilePath, folderList);
+  return ReadFolderList(responseFilePath, device_.folderList);
 }
 
 void OrvanePrintPdeKv900JC::recieveEndCallback() {
   const std::string messageKey = "Could not retrieve Folder Names.";
   const std::string buttonKey = "OK";
-  std::string message = pdeBundle ? pdeBundle->localizedStringForKey(messageKey, "") : messageKey;
-  std::string button = pdeBundle ? pdeBundle->localizedStringForKey(buttonKey, "") : buttonKey;
-  ShowActivity(chasingArrow, false);
+  std::string message =
+      host_.pdeBundle ? host_.pdeBundle->localizedStringForKey(messageKey, "") : messageKey;
+  std::string button =
+      host_.pdeBundle ? host_.pdeBundle->localizedStringForKey(buttonKey, "") : buttonKey;
+  ShowActivity(outlets_.chasingArrow, false);
   platform::CurrentServices().RunInformationalAlert("", message, button);
 }
 
 void OrvanePrintPdeKv900JC::makeFolderPopup() {
-  if (!folderSelectionPopup) return;
-  platform::Menu& menu = folderSelectionPopup->GetMenu();
+  if (!outlets_.folderSelectionPopup) return;
+  platform::Menu& menu = outlets_.folderSelectionPopup->GetMenu();
   MenuChangesHeld held(&menu);
   // A chosen folder stays chosen when the new list still has it.
   std::optional<std::string> chosenFolder;
-  int selected = folderSelectionPopup->GetIndexOfSelectedItem();
+  int selected = outlets_.folderSelectionPopup->GetIndexOfSelectedItem();
   if (selected >= kFirstFolderItem) chosenFolder = menu.GetItemAtIndex(selected)->GetTitle();
 
   // Every item past the first two goes, the last first: taking items from
@@ -104,35 +107,35 @@ void OrvanePrintPdeKv900JC::makeFolderPopup() {
     platform::MenuItem* item = menu.GetItemAtIndex(index);
     if (!item) continue;
     item->SetTitle(localizedStringValue(item->GetTitle()).value_or(item->GetTitle()));
-    item->SetImage(spaceImage);
+    item->SetImage(host_.spaceImage);
   }
-  if (folderList && !folderList->empty()) {
+  if (device_.folderList && !device_.folderList->empty()) {
     platform::ImageRef lockImage = initWithSystemIconType(platform::FourCharCode("lock"));
     menu.AddItem(platform::MenuItem::SeparatorItem());
-    for (const FolderRecord& record : *folderList) {
+    for (const FolderRecord& record : *device_.folderList) {
       // A record from older preferences may lack a name; its item keeps
       // its place so that item and record still correspond.
       auto item = std::make_unique<platform::MenuItem>(record.name.value_or(std::string()));
-      item->SetImage(record.password ? lockImage : spaceImage);
+      item->SetImage(record.password ? lockImage : host_.spaceImage);
       menu.AddItem(std::move(item));
     }
   }
 
   if (!chosenFolder) return;
   int reselect = kMainFolderItem;
-  for (size_t i = 0; folderList && i < folderList->size(); ++i) {
-    if ((*folderList)[i].name == chosenFolder) {
+  for (size_t i = 0; device_.folderList && i < device_.folderList->size(); ++i) {
+    if ((*device_.folderList)[i].name == chosenFolder) {
       reselect = kFirstFolderItem + static_cast<int>(i);
       break;
     }
   }
-  folderSelectionPopup->SelectItemAtIndex(reselect);
+  outlets_.folderSelectionPopup->SelectItemAtIndex(reselect);
 }
 
 int64_t OrvanePrintPdeKv900JC::SearchSameFolderName(const std::optional<std::string>& name) {
-  if (!name || !folderList) return kMainFolderItem;
-  for (size_t i = 0; i < folderList->size(); ++i) {
-    const std::optional<std::string>& recordName = (*folderList)[i].name;
+  if (!name || !device_.folderList) return kMainFolderItem;
+  for (size_t i = 0; i < device_.folderList->size(); ++i) {
+    const std::optional<std::string>& recordName = (*device_.folderList)[i].name;
     if (recordName && platform::EqualIgnoringASCIICase(*recordName, *name)) {
       return kFirstFolderItem + static_cast<int64_t>(i);
     }

@@ -46,8 +46,8 @@ void SetText(platform::TextField* field, const std::string& text) {
 // the matrix's row when there is one. Without a hard disk, or with
 // retention off, nothing is filed.
 void GatherFiling(Controller& panel, JobRecord* record) {
-  platform::PopUpButton* popup = panel.folderSelectionPopup;
-  platform::Matrix* matrix = panel.folderSelectionMatrix;
+  platform::PopUpButton* popup = panel.outlets().folderSelectionPopup;
+  platform::Matrix* matrix = panel.outlets().folderSelectionMatrix;
   if (!popup && !matrix) return;
   int index = popup ? popup->GetIndexOfSelectedItem() : 0;
   int filing = kNoFiling;
@@ -67,38 +67,38 @@ void GatherFiling(Controller& panel, JobRecord* record) {
   size_t position = index >= foldermenu::kFirstFolderItem
                         ? static_cast<size_t>(index - foldermenu::kFirstFolderItem)
                         : 0;
-  if (popup && index >= foldermenu::kFirstFolderItem && panel.folderList &&
-      position < panel.folderList->size()) {
-    record->folderName = (*panel.folderList)[position].name.value_or(std::string());
+  if (popup && index >= foldermenu::kFirstFolderItem && panel.device().folderList &&
+      position < panel.device().folderList->size()) {
+    record->folderName = (*panel.device().folderList)[position].name.value_or(std::string());
   } else if (matrix) {
-    record->folderName = TextOf(panel.folderNameEditText);
+    record->folderName = TextOf(panel.outlets().folderNameEditText);
   }
 }
 
 JobRecord GatherJobRecord(Controller& panel) {
   JobRecord record;
-  record.retention = IsOn(panel.retentionCheckBox);
-  if (panel.retentionCheckBox && panel.suspendMatrix) {
-    record.holdMode = record.retention ? panel.suspendMatrix->GetSelectedRow() + 1 : 0;
+  record.retention = IsOn(panel.outlets().retentionCheckBox);
+  if (panel.outlets().retentionCheckBox && panel.outlets().suspendMatrix) {
+    record.holdMode = record.retention ? panel.outlets().suspendMatrix->GetSelectedRow() + 1 : 0;
   }
   GatherFiling(panel, &record);
-  record.passCode = TextOf(panel.suspendKeyEditText);
-  if (panel.authenticationRadioButton) {
-    record.loginAuthentication = panel.authenticationRadioButton->GetState() != 0;
+  record.passCode = TextOf(panel.outlets().suspendKeyEditText);
+  if (panel.outlets().authenticationRadioButton) {
+    record.loginAuthentication = panel.outlets().authenticationRadioButton->GetState() != 0;
   }
   // While locked, the field shows only mask characters; the name is held.
-  if (panel.loginNameEditText) {
-    record.loginName = IsLockOn(panel.loginNameButton)
-                           ? panel.loginNameStringRef.value_or(std::string())
-                           : panel.loginNameEditText->GetStringValue();
+  if (panel.outlets().loginNameEditText) {
+    record.loginName = IsLockOn(panel.outlets().loginNameButton)
+                           ? panel.loginNameMask().loginNameStringRef.value_or(std::string())
+                           : panel.outlets().loginNameEditText->GetStringValue();
   }
-  record.password = TextOf(panel.passwordEditText);
-  record.userNumber = TextOf(panel.userNumberEditText);
-  record.accountNumber = TextOf(panel.accountNumberEditText);
-  record.userName = TextOf(panel.userNameEditText);
-  record.jobName = TextOf(panel.jobNameEditText);
-  record.folderPassCode = TextOf(panel.folderPasswordEditText);
-  record.holdButtons = HoldButtonMask(panel);
+  record.password = TextOf(panel.outlets().passwordEditText);
+  record.userNumber = TextOf(panel.outlets().userNumberEditText);
+  record.accountNumber = TextOf(panel.outlets().accountNumberEditText);
+  record.userName = TextOf(panel.outlets().userNameEditText);
+  record.jobName = TextOf(panel.outlets().jobNameEditText);
+  record.folderPassCode = TextOf(panel.outlets().folderPasswordEditText);
+  record.holdButtons = HoldButtonMask(panel.outlets());
   return record;
 }
 
@@ -108,36 +108,51 @@ JobRecord GatherJobRecord(Controller& panel) {
 // held preference values taking the place of the record's once.
 class ControlsFromRecord {
  public:
-  ControlsFromRecord(Controller& panel, const JobRecord& record, const JobKeysFound& found,
+  // `held`, `job` and `loginMask` are the panel's own, which the restore
+  // consumes and replaces.
+  ControlsFromRecord(Controller& panel, Controller::HeldPreferences& held,
+                     Controller::JobDefaults& job, Controller::LoginNameMask& loginMask,
+                     const JobRecord& record, const JobKeysFound& found,
                      platform::CFStringEncoding encoding, const platform::PrintSettings& settings)
-      : panel_(panel), record_(record), found_(found), encoding_(encoding), settings_(settings) {}
+      : panel_(panel),
+        held_(held),
+        job_(job),
+        loginMask_(loginMask),
+        record_(record),
+        found_(found),
+        encoding_(encoding),
+        settings_(settings) {}
 
   void Restore() {
     Controller& p = panel_;
-    if (found_.holdButtons) p.presetHoldButtonFlag = *found_.holdButtons;
+    if (found_.holdButtons) job_.presetHoldButtonFlag = *found_.holdButtons;
     RestoreHoldMode();
-    RestoreCode({p.suspendKeyEditText, p.suspendKeyButton, holdbit::kPassCode,
-                 p.prefSuspendKeyStringRef, record_.passCode, kCodeHexDigits, true});
-    if (p.suspendKeyEditText) p.suspendKeyButtonProc(p.suspendKeyButton);
+    RestoreCode({p.outlets().suspendKeyEditText, p.outlets().suspendKeyButton, holdbit::kPassCode,
+                 held_.prefSuspendKeyStringRef, record_.passCode, kCodeHexDigits, true});
+    if (p.outlets().suspendKeyEditText) p.suspendKeyButtonProc(p.outlets().suspendKeyButton);
     RestoreFiling();
     RestoreAuthentication();
     RestoreLoginName();
-    RestoreCode({p.passwordEditText, p.passwordButton, holdbit::kPassword, p.prefPasswordStringRef,
-                 record_.password, kPasswordHexDigits, false});
-    if (p.passwordEditText) p.passwordButtonProc(p.passwordButton);
-    RestoreCode({p.userNumberEditText, p.userNumberButton, holdbit::kUserNumber,
-                 p.prefUserNumberStringRef, record_.userNumber, kCodeHexDigits, false});
-    if (p.userNumberEditText) p.userNumberButtonProc(p.userNumberButton);
-    RestoreCode({p.accountNumberEditText, p.accountNumberButton, holdbit::kAccountNumber,
-                 p.prefAccountNumberStringRef, record_.accountNumber, kCodeHexDigits, true});
-    if (p.accountNumberEditText) p.accountNumberButtonProc(p.accountNumberButton);
-    p.authenticationMatrixProc(p.authenticationMatrix);
+    RestoreCode({p.outlets().passwordEditText, p.outlets().passwordButton, holdbit::kPassword,
+                 held_.prefPasswordStringRef, record_.password, kPasswordHexDigits, false});
+    if (p.outlets().passwordEditText) p.passwordButtonProc(p.outlets().passwordButton);
+    RestoreCode({p.outlets().userNumberEditText, p.outlets().userNumberButton, holdbit::kUserNumber,
+                 held_.prefUserNumberStringRef, record_.userNumber, kCodeHexDigits, false});
+    if (p.outlets().userNumberEditText) p.userNumberButtonProc(p.outlets().userNumberButton);
+    RestoreCode({p.outlets().accountNumberEditText, p.outlets().accountNumberButton,
+                 holdbit::kAccountNumber, held_.prefAccountNumberStringRef, record_.accountNumber,
+                 kCodeHexDigits, true});
+    if (p.outlets().accountNumberEditText)
+      p.accountNumberButtonProc(p.outlets().accountNumberButton);
+    p.authenticationMatrixProc(p.outlets().authenticationMatrix);
     RestoreNames();
-    RestoreCode({p.folderPasswordEditText, p.folderPasswordButton, holdbit::kFolderPassCode,
-                 p.prefFolderPassStringRef, record_.folderPassCode, kCodeHexDigits, true});
-    if (p.folderPasswordEditText) p.folderPasswordButtonProc(p.folderPasswordButton);
-    p.retentionCBoxProc(p.retentionCheckBox);
-    p.folderSelectionPopUpButtonProc(p.folderSelectionPopup);
+    RestoreCode({p.outlets().folderPasswordEditText, p.outlets().folderPasswordButton,
+                 holdbit::kFolderPassCode, held_.prefFolderPassStringRef, record_.folderPassCode,
+                 kCodeHexDigits, true});
+    if (p.outlets().folderPasswordEditText)
+      p.folderPasswordButtonProc(p.outlets().folderPasswordButton);
+    p.retentionCBoxProc(p.outlets().retentionCheckBox);
+    p.folderSelectionPopUpButtonProc(p.outlets().folderSelectionPopup);
   }
 
  private:
@@ -156,22 +171,23 @@ class ControlsFromRecord {
   // Takes the field's bit from the held preference mask: answers whether it
   // was set.
   bool TakePreferenceBit(uint32_t bit) {
-    bool set = (panel_.prefHoldButtonFlag & bit) != 0;
-    panel_.prefHoldButtonFlag &= ~bit;
+    bool set = (held_.prefHoldButtonFlag & bit) != 0;
+    held_.prefHoldButtonFlag &= ~bit;
     return set;
   }
 
-  bool Preset(uint32_t bit) const { return (panel_.presetHoldButtonFlag & bit) != 0; }
+  bool Preset(uint32_t bit) const { return (job_.presetHoldButtonFlag & bit) != 0; }
 
   // Without the check box the mode is not read: the matrix shows its first
   // row.
   void RestoreHoldMode() {
-    int mode = panel_.retentionCheckBox ? record_.holdMode.value_or(0) : 0;
-    if (panel_.retentionCheckBox) {
-      panel_.retentionCheckBox->SetState(mode != 0 ? 1 : 0);
-      panel_.retentionCBoxProc(panel_.retentionCheckBox);
+    int mode = panel_.outlets().retentionCheckBox ? record_.holdMode.value_or(0) : 0;
+    if (panel_.outlets().retentionCheckBox) {
+      panel_.outlets().retentionCheckBox->SetState(mode != 0 ? 1 : 0);
+      panel_.retentionCBoxProc(panel_.outlets().retentionCheckBox);
     }
-    if (panel_.suspendMatrix) panel_.suspendMatrix->SelectCellAtRow(mode > 0 ? mode - 1 : 0, 0);
+    if (panel_.outlets().suspendMatrix)
+      panel_.outlets().suspendMatrix->SelectCellAtRow(mode > 0 ? mode - 1 : 0, 0);
   }
 
   // A code, password or number: the held value once, else the record's.
@@ -204,25 +220,25 @@ class ControlsFromRecord {
 
   void RestoreFiling() {
     Controller& p = panel_;
-    platform::PopUpButton* popup = p.folderSelectionPopup;
-    platform::Matrix* matrix = p.folderSelectionMatrix;
+    platform::PopUpButton* popup = p.outlets().folderSelectionPopup;
+    platform::Matrix* matrix = p.outlets().folderSelectionMatrix;
     if (!popup && !matrix) return;
     bool locked = Preset(holdbit::kFolderName);
     int filing = record_.filing.value_or(kMainFolderFiling);
     if (filing == kCustomFolderFiling && record_.folderName) {
       const std::string& name = *record_.folderName;
-      p.folderNameStringRef = name;
+      job_.folderNameStringRef = name;
       if (popup) popup->SelectItemAtIndex(static_cast<int>(p.SearchSameFolderName(name)));
       if (matrix) matrix->SelectCellAtRow(kCustomFolderFiling - 1, 0);
-      SetText(p.folderNameEditText, name);
+      SetText(p.outlets().folderNameEditText, name);
     } else if (filing == kQuickFileFiling) {
       if (popup) popup->SelectItemAtIndex(foldermenu::kQuickFileItem);
       if (matrix) matrix->SelectCellAtRow(kQuickFileFiling - 1, 0);
     } else {
       filing = kMainFolderFiling;
     }
-    if (matrix && TakePreferenceBit(holdbit::kFolderName) && p.prefFolderNameStringRef) {
-      SetText(p.folderNameEditText, *p.prefFolderNameStringRef);
+    if (matrix && TakePreferenceBit(holdbit::kFolderName) && held_.prefFolderNameStringRef) {
+      SetText(p.outlets().folderNameEditText, *held_.prefFolderNameStringRef);
       locked = true;
       filing = kCustomFolderFiling;
     }
@@ -230,37 +246,37 @@ class ControlsFromRecord {
       if (popup) popup->SelectItemAtIndex(foldermenu::kMainFolderItem);
       if (matrix) matrix->SelectCellAtRow(kMainFolderFiling - 1, 0);
     }
-    if (locked) SetLock(p.folderNameButton, true);
-    p.folderNameButtonProc(p.folderNameButton);
+    if (locked) SetLock(p.outlets().folderNameButton, true);
+    p.folderNameButtonProc(p.outlets().folderNameButton);
   }
 
   // The login-name row is row 0 of the authentication matrix.
   void RestoreAuthentication() {
     Controller& p = panel_;
-    if (!p.authenticationMatrix) return;
+    if (!p.outlets().authenticationMatrix) return;
     bool login = record_.loginAuthentication.value_or(true);
-    if ((p.prefHoldButtonFlag &
+    if ((held_.prefHoldButtonFlag &
          (holdbit::kLoginName | holdbit::kPassword | holdbit::kUserNumber)) &&
-        p.prefAuthenticationBooleanRef) {
-      login = *p.prefAuthenticationBooleanRef;
+        held_.prefAuthenticationBooleanRef) {
+      login = *held_.prefAuthenticationBooleanRef;
     }
-    p.authenticationMatrix->SelectCellAtRow(login ? 0 : 1, 0);
+    p.outlets().authenticationMatrix->SelectCellAtRow(login ? 0 : 1, 0);
   }
 
   // The login name: unlocked while it is set, then locked again (which
   // masks it) when the held value or the settings' mask say so.
   void RestoreLoginName() {
     Controller& p = panel_;
-    if (!p.loginNameEditText) return;
-    SetLock(p.loginNameButton, false);
-    p.loginNameButtonProc(p.loginNameButton);
+    if (!p.outlets().loginNameEditText) return;
+    SetLock(p.outlets().loginNameButton, false);
+    p.loginNameButtonProc(p.outlets().loginNameButton);
     bool locked = false;
     std::string text;
     bool fromPreference = false;
     if (TakePreferenceBit(holdbit::kLoginName)) {
       locked = true;
-      if (p.prefLoginNameStringRef) {
-        text = DecodeLoginName(*p.prefLoginNameStringRef, encoding_);
+      if (held_.prefLoginNameStringRef) {
+        text = DecodeLoginName(*held_.prefLoginNameStringRef, encoding_);
         fromPreference = true;
       }
     }
@@ -268,15 +284,15 @@ class ControlsFromRecord {
       text = record_.loginName;
       if (Preset(holdbit::kLoginName)) locked = true;
     }
-    p.loginNameEditText->SetStringValue(text);
-    p.loginNameStringRef.reset();
-    p.loginNameLockFlag = false;
+    p.outlets().loginNameEditText->SetStringValue(text);
+    loginMask_.loginNameStringRef.reset();
+    loginMask_.loginNameLockFlag = false;
     if (locked) {
-      SetLock(p.loginNameButton, true);
-      p.loginNameButtonProc(p.loginNameButton);
-    } else if (IsLockOn(p.loginNameButton)) {
-      SetLock(p.loginNameButton, false);
-      p.loginNameButtonProc(p.loginNameButton);
+      SetLock(p.outlets().loginNameButton, true);
+      p.loginNameButtonProc(p.outlets().loginNameButton);
+    } else if (IsLockOn(p.outlets().loginNameButton)) {
+      SetLock(p.outlets().loginNameButton, false);
+      p.loginNameButtonProc(p.outlets().loginNameButton);
     }
   }
 
@@ -307,25 +323,28 @@ class ControlsFromRecord {
 
   void RestoreNames() {
     Controller& p = panel_;
-    if (p.userNameEditText) {
+    if (p.outlets().userNameEditText) {
       std::string fullName = platform::CurrentServices().FullUserName();
-      RestoreName(p.userNameEditText, p.userNameButton, holdbit::kUserName, p.prefUserNameStringRef,
-                  record_.userName,
+      RestoreName(p.outlets().userNameEditText, p.outlets().userNameButton, holdbit::kUserName,
+                  held_.prefUserNameStringRef, record_.userName,
                   fullName.empty() ? std::nullopt : std::optional<std::string>(fullName));
-      p.userNameButtonProc(p.userNameButton);
+      p.userNameButtonProc(p.outlets().userNameButton);
     }
-    if (p.jobNameEditText) {
+    if (p.outlets().jobNameEditText) {
       std::string jobName;
       if (platform::PMPrintSettingsGetJobName(&settings_, &jobName) != platform::noErr) {
         jobName.clear();
       }
-      RestoreName(p.jobNameEditText, p.jobNameButton, holdbit::kJobName, p.prefJobNameStringRef,
-                  record_.jobName, jobName);
-      p.jobNameButtonProc(p.jobNameButton);
+      RestoreName(p.outlets().jobNameEditText, p.outlets().jobNameButton, holdbit::kJobName,
+                  held_.prefJobNameStringRef, record_.jobName, jobName);
+      p.jobNameButtonProc(p.outlets().jobNameButton);
     }
   }
 
   Controller& panel_;
+  Controller::HeldPreferences& held_;
+  Controller::JobDefaults& job_;
+  Controller::LoginNameMask& loginMask_;
   const JobRecord& record_;
   const JobKeysFound& found_;
   platform::CFStringEncoding encoding_;
@@ -336,18 +355,20 @@ class ControlsFromRecord {
 
 void OrvanePrintPdeKv900JC::writeNonPPDSettingsToPrintSettings() {
   _PDEProlog(this, "--writeNonPPDSettingsToPrintSettings:");
-  platform::PrintSettings* settings = pdePluginCallbackObject->printSettings();
-  if (settings && hasInited) WriteJobKeys(GatherJobRecord(*this), CurrentJobContext(), settings);
+  platform::PrintSettings* settings = host_.pdePluginCallbackObject->printSettings();
+  if (settings && host_.hasInited)
+    WriteJobKeys(GatherJobRecord(*this), CurrentJobContext(), settings);
   _PDEEpilog(this, "--writeNonPPDSettingsToPrintSettings:");
 }
 
 void OrvanePrintPdeKv900JC::getNonPPDSettingsFromPrintSettings() {
   _PDEProlog(this, "--getNonPPDSettingsFromPrintSettings:");
-  if (platform::PrintSettings* settings = pdePluginCallbackObject->printSettings()) {
+  if (platform::PrintSettings* settings = host_.pdePluginCallbackObject->printSettings()) {
     platform::CFStringEncoding encoding = CurrentJobContext().systemEncoding;
     JobKeysFound found;
     JobRecord record = ReadJobKeys(*settings, encoding, &found);
-    ControlsFromRecord(*this, record, found, encoding, *settings).Restore();
+    ControlsFromRecord(*this, held_, job_, loginMask_, record, found, encoding, *settings)
+        .Restore();
   }
   _PDEEpilog(this, "--getNonPPDSettingsFromPrintSettings:");
 }

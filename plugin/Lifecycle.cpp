@@ -86,7 +86,7 @@ bool runningOnLeopardOrLater() {
 
 OrvanePrintPdeKv900JC::OrvanePrintPdeKv900JC(std::shared_ptr<platform::PDEPluginCallback> callback,
                                              platform::BundleRef bundle)
-    : pdePluginCallbackObject(std::move(callback)), pdeBundle(std::move(bundle)) {}
+    : host_{.pdePluginCallbackObject = std::move(callback), .pdeBundle = std::move(bundle)} {}
 
 std::shared_ptr<OrvanePrintPdeKv900JC> OrvanePrintPdeKv900JC::initWithCallback(
     std::shared_ptr<platform::PDEPluginCallback> callback, platform::BundleRef bundle) {
@@ -97,22 +97,24 @@ std::shared_ptr<OrvanePrintPdeKv900JC> OrvanePrintPdeKv900JC::initWithCallback(
     bundle = platform::Bundle::BundleForAddress(reinterpret_cast<void*>(&getEncodingFromPPD));
   auto self = std::make_shared<OrvanePrintPdeKv900JC>(std::move(callback), std::move(bundle));
 
-  self->useConstraintHandling =
-      self->pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
-  _PDELog(self.get(), "Constraint Handling Available: %s", YesNo(self->useConstraintHandling));
-  self->canResizeView = runningOnLeopardOrLater();
-  _PDELog(self.get(), "Can resize on the fly: %s", YesNo(self->canResizeView));
+  self->host_.useConstraintHandling =
+      self->host_.pdePluginCallbackObject->respondsToWillChangePPDOptionKeyValue();
+  _PDELog(self.get(), "Constraint Handling Available: %s",
+          YesNo(self->host_.useConstraintHandling));
+  self->host_.canResizeView = runningOnLeopardOrLater();
+  _PDELog(self.get(), "Can resize on the fly: %s", YesNo(self->host_.canResizeView));
 
-  self->ppd = self->useConstraintHandling ? self->pdePluginCallbackObject->ppdFile()
-                                          : self->getPPDOnTiger();
-  if (self->ppd) {
-    self->ppdEncoding = getEncodingFromPPD(self->ppd);
-    self->modelStringRef = platform::CFStringCreateWithCString(
-        self->ppd->modelname,
-        platform::CFStringConvertNSStringEncodingToEncoding(self->ppdEncoding));
+  self->host_.ppd = self->host_.useConstraintHandling
+                        ? self->host_.pdePluginCallbackObject->ppdFile()
+                        : self->getPPDOnTiger();
+  if (self->host_.ppd) {
+    self->host_.ppdEncoding = getEncodingFromPPD(self->host_.ppd);
+    self->device_.modelStringRef = platform::CFStringCreateWithCString(
+        self->host_.ppd->modelname,
+        platform::CFStringConvertNSStringEncodingToEncoding(self->host_.ppdEncoding));
 
     platform::Printer* printer = nullptr;
-    platform::PrintSession* session = self->pdePluginCallbackObject->printSession();
+    platform::PrintSession* session = self->host_.pdePluginCallbackObject->printSession();
     if (platform::PMSessionGetCurrentPrinter(session, &printer) != platform::noErr) {
       printer = nullptr;
     }
@@ -121,22 +123,23 @@ std::shared_ptr<OrvanePrintPdeKv900JC> OrvanePrintPdeKv900JC::initWithCallback(
       if (auto url = platform::URL::FromString(uri)) {
         const std::string& scheme = url->GetScheme();
         if ((scheme == "ipp" || scheme == "lpd" || scheme == "socket") && !url->GetHost().empty()) {
-          self->mfpURL = url->GetHost();
+          self->device_.mfpURL = url->GetHost();
         }
       }
     }
     if (const std::string* id = platform::PMPrinterGetID(printer)) {
-      if (!id->empty()) self->preferenceName = "orvane.mfp." + *id;
+      if (!id->empty()) self->device_.preferenceName = "orvane.mfp." + *id;
     }
     self->CheckPreference();
     self->GetUserPreference();
     self->GetFolderPreference();
-    if (self->pdeBundle)
-      self->requestData = self->pdeBundle->contentsOfResource("listfiles", "xml");
+    if (self->host_.pdeBundle)
+      self->device_.requestData = self->host_.pdeBundle->contentsOfResource("listfiles", "xml");
   }
-  self->systemEncoding =
+  self->host_.systemEncoding =
       platform::CFStringConvertEncodingToNSStringEncoding(platform::CFStringGetSystemEncoding());
-  if (self->pdeBundle) self->spaceImage = self->pdeBundle->imageForResource("space", "png");
+  if (self->host_.pdeBundle)
+    self->host_.spaceImage = self->host_.pdeBundle->imageForResource("space", "png");
   _PDEEpilog(self.get(), "initWithCallback:=id(self)");
   return self;
 }
@@ -145,11 +148,11 @@ OrvanePrintPdeKv900JC::~OrvanePrintPdeKv900JC() = default;
 
 platform::ViewRef OrvanePrintPdeKv900JC::panelView() {
   _PDEProlog(this, "panelView:");
-  if (!panelViewRef) {
+  if (!host_.panelViewRef) {
     const char* file = InterfaceFileForMode(getUIMode());
-    if (file && pdeBundle && pdeBundle->respondsToLoadNib()) {
+    if (file && host_.pdeBundle && host_.pdeBundle->respondsToLoadNib()) {
       std::string error;
-      if (!pdeBundle->loadNibNamed(file, this, &error)) {
+      if (!host_.pdeBundle->loadNibNamed(file, this, &error)) {
         _PDELog(this, "cannot load %s: %s", file, error.c_str());
         // A layout that failed half way leaves no outlet behind.
         DisconnectOutlets();
@@ -157,19 +160,20 @@ platform::ViewRef OrvanePrintPdeKv900JC::panelView() {
     }
   }
   initializeUI();
-  _PDEEpilog(this, "panelView:=NSView(%p, %p)", static_cast<void*>(panelViewRef.get()),
-             static_cast<void*>(panelViewRef.get()));
-  return panelViewRef;
+  _PDEEpilog(this, "panelView:=NSView(%p, %p)", static_cast<void*>(host_.panelViewRef.get()),
+             static_cast<void*>(host_.panelViewRef.get()));
+  return host_.panelViewRef;
 }
 
 std::string OrvanePrintPdeKv900JC::panelName() {
   _PDEProlog(this, "panelName:");
-  if (!thePDEName) {
-    thePDEName = pdeBundle ? pdeBundle->localizedStringForKey("Job Handling", std::string())
+  if (!host_.thePDEName) {
+    host_.thePDEName = host_.pdeBundle
+                           ? host_.pdeBundle->localizedStringForKey("Job Handling", std::string())
                            : std::string("Job Handling");
   }
-  _PDEEpilog(this, "panelName:=NSString(%s)", thePDEName->c_str());
-  return *thePDEName;
+  _PDEEpilog(this, "panelName:=NSString(%s)", host_.thePDEName->c_str());
+  return *host_.thePDEName;
 }
 
 std::string OrvanePrintPdeKv900JC::panelKind() {
@@ -187,7 +191,7 @@ std::vector<std::string> OrvanePrintPdeKv900JC::supportedPPDOptionKeys() {
 
 void OrvanePrintPdeKv900JC::willShow() {
   _PDEProlog(this, "willShow:");
-  if (!hasInited) initializeUI();
+  if (!host_.hasInited) initializeUI();
   updateUI();
   _PDEEpilog(this, "willShow:=void");
 }
@@ -212,24 +216,24 @@ void OrvanePrintPdeKv900JC::PPDOptionKeyValueDidChange(const std::string& option
 }
 
 void OrvanePrintPdeKv900JC::RunRestoreSequence() {
-  if (!panelViewRef) {
+  if (!host_.panelViewRef) {
     panelView();
     // The controller keeps every view it holds alive, so that its outlets
     // never outlive their controls. Nothing reads the flag: it stays as the
     // interface's record that the controller loaded this view itself.
-    isPanelViewRetain = panelViewRef != nullptr;
+    host_.isPanelViewRetain = host_.panelViewRef != nullptr;
   }
-  if (!hasInited) initializeUI();
-  if (!useConstraintHandling) getPPDSettingsFromPrintSettingsOnTiger();
+  if (!host_.hasInited) initializeUI();
+  if (!host_.useConstraintHandling) getPPDSettingsFromPrintSettingsOnTiger();
   getNonPPDSettingsFromPrintSettings();
   updateUI();
-  callRestoreValuesFunction = true;
+  host_.callRestoreValuesFunction = true;
 }
 
 void OrvanePrintPdeKv900JC::RunSaveSequence() {
-  if (!useConstraintHandling) writePPDSettingsToPrintSettingsOnTiger();
+  if (!host_.useConstraintHandling) writePPDSettingsToPrintSettingsOnTiger();
   writeNonPPDSettingsToPrintSettings();
-  callSaveValuesFunction = true;
+  host_.callSaveValuesFunction = true;
 }
 
 bool OrvanePrintPdeKv900JC::restoreValuesAndReturnError(std::string* error) {
@@ -248,10 +252,10 @@ bool OrvanePrintPdeKv900JC::saveValuesAndReturnError(std::string* error) {
 
 bool OrvanePrintPdeKv900JC::shouldPrint() {
   _PDEProlog(this, "shouldPrint:");
-  platform::PrintSettings* settings = pdePluginCallbackObject->printSettings();
-  if (!callRestoreValuesFunction) RunRestoreSequence();
-  if (!callSaveValuesFunction) RunSaveSequence();
-  if (settings && hasInited) {
+  platform::PrintSettings* settings = host_.pdePluginCallbackObject->printSettings();
+  if (!host_.callRestoreValuesFunction) RunRestoreSequence();
+  if (!host_.callSaveValuesFunction) RunSaveSequence();
+  if (settings && host_.hasInited) {
     if (!SaveUserPreference()) _PDELog(this, "the locked values were not kept in the preferences");
     GetUserPreference();
   }
@@ -262,32 +266,37 @@ bool OrvanePrintPdeKv900JC::shouldPrint() {
 std::map<std::string, std::string> OrvanePrintPdeKv900JC::summaryInfo() {
   _PDEProlog(this, "summaryInfo:");
   std::map<std::string, std::string> summary;
-  if (hasInited) {
+  if (host_.hasInited) {
     auto localized = [this](const char* key) {
-      return pdeBundle ? pdeBundle->localizedStringForKey(key, std::string()) : std::string(key);
+      return host_.pdeBundle ? host_.pdeBundle->localizedStringForKey(key, std::string())
+                             : std::string(key);
     };
-    if (retentionCheckBox) {
-      if (retentionCheckBox->GetState() == 1) {
-        summary[retentionCheckBox->GetTitle()] = localized("On");
-        if (folderSelectionPopup) {
-          std::string label =
-              folderSelectionStaticText ? folderSelectionStaticText->GetStringValue() : "";
-          summary[TrimColons(label)] = folderSelectionPopup->GetTitleOfSelectedItem();
+    if (outlets_.retentionCheckBox) {
+      if (outlets_.retentionCheckBox->GetState() == 1) {
+        summary[outlets_.retentionCheckBox->GetTitle()] = localized("On");
+        if (outlets_.folderSelectionPopup) {
+          std::string label = outlets_.folderSelectionStaticText
+                                  ? outlets_.folderSelectionStaticText->GetStringValue()
+                                  : "";
+          summary[TrimColons(label)] = outlets_.folderSelectionPopup->GetTitleOfSelectedItem();
         }
-        if (suspendMatrix) {
-          platform::ButtonCell* cell = suspendMatrix->GetCellAtRow(suspendMatrix->GetSelectedRow());
-          summary[suspendBox ? suspendBox->GetTitle() : ""] = cell ? cell->GetTitle() : "";
+        if (outlets_.suspendMatrix) {
+          platform::ButtonCell* cell =
+              outlets_.suspendMatrix->GetCellAtRow(outlets_.suspendMatrix->GetSelectedRow());
+          summary[outlets_.suspendBox ? outlets_.suspendBox->GetTitle() : ""] =
+              cell ? cell->GetTitle() : "";
         }
       } else {
-        summary[retentionCheckBox->GetTitle()] = localized("Off");
+        summary[outlets_.retentionCheckBox->GetTitle()] = localized("Off");
       }
     }
-    if (userNameStaticText && userNameEditText) {
-      summary[TrimColons(userNameStaticText->GetStringValue())] =
-          userNameEditText->GetStringValue();
+    if (outlets_.userNameStaticText && outlets_.userNameEditText) {
+      summary[TrimColons(outlets_.userNameStaticText->GetStringValue())] =
+          outlets_.userNameEditText->GetStringValue();
     }
-    if (jobNameStaticText && jobNameEditText) {
-      summary[TrimColons(jobNameStaticText->GetStringValue())] = jobNameEditText->GetStringValue();
+    if (outlets_.jobNameStaticText && outlets_.jobNameEditText) {
+      summary[TrimColons(outlets_.jobNameStaticText->GetStringValue())] =
+          outlets_.jobNameEditText->GetStringValue();
     }
   }
   _PDEEpilog(this, "summaryInfo:");

@@ -17,26 +17,26 @@ inline bool IsLockOn(const platform::Button* lock) {
 // A lock button and its bit in the hold-button mask.
 struct HoldButton {
   uint32_t bit;
-  platform::Button* OrvanePrintPdeKv900JC::*button;
+  platform::Button* OrvanePrintPdeKv900JC::Outlets::*button;
 };
 
 inline constexpr HoldButton kHoldButtons[] = {
-    {holdbit::kPassCode, &OrvanePrintPdeKv900JC::suspendKeyButton},
-    {holdbit::kLoginName, &OrvanePrintPdeKv900JC::loginNameButton},
-    {holdbit::kPassword, &OrvanePrintPdeKv900JC::passwordButton},
-    {holdbit::kUserName, &OrvanePrintPdeKv900JC::userNameButton},
-    {holdbit::kJobName, &OrvanePrintPdeKv900JC::jobNameButton},
-    {holdbit::kFolderPassCode, &OrvanePrintPdeKv900JC::folderPasswordButton},
-    {holdbit::kUserNumber, &OrvanePrintPdeKv900JC::userNumberButton},
-    {holdbit::kAccountNumber, &OrvanePrintPdeKv900JC::accountNumberButton},
-    {holdbit::kFolderName, &OrvanePrintPdeKv900JC::folderNameButton},
+    {holdbit::kPassCode, &OrvanePrintPdeKv900JC::Outlets::suspendKeyButton},
+    {holdbit::kLoginName, &OrvanePrintPdeKv900JC::Outlets::loginNameButton},
+    {holdbit::kPassword, &OrvanePrintPdeKv900JC::Outlets::passwordButton},
+    {holdbit::kUserName, &OrvanePrintPdeKv900JC::Outlets::userNameButton},
+    {holdbit::kJobName, &OrvanePrintPdeKv900JC::Outlets::jobNameButton},
+    {holdbit::kFolderPassCode, &OrvanePrintPdeKv900JC::Outlets::folderPasswordButton},
+    {holdbit::kUserNumber, &OrvanePrintPdeKv900JC::Outlets::userNumberButton},
+    {holdbit::kAccountNumber, &OrvanePrintPdeKv900JC::Outlets::accountNumberButton},
+    {holdbit::kFolderName, &OrvanePrintPdeKv900JC::Outlets::folderNameButton},
 };
 
 // The mask of the panel's locked buttons.
-inline uint32_t HoldButtonMask(const OrvanePrintPdeKv900JC& panel) {
+inline uint32_t HoldButtonMask(const OrvanePrintPdeKv900JC::Outlets& outlets) {
   uint32_t mask = 0;
   for (const HoldButton& hold : kHoldButtons) {
-    if (IsLockOn(panel.*hold.button)) mask |= hold.bit;
+    if (IsLockOn(outlets.*hold.button)) mask |= hold.bit;
   }
   return mask;
 }

@@ -15,22 +15,22 @@ namespace {
 
 using Controller = OrvanePrintPdeKv900JC;
 
-template <typename T, T* Controller::*Field>
-bool Connect(Controller& self, platform::Control* control) {
+template <typename T, T* Controller::Outlets::*Field>
+bool Connect(Controller::Outlets& outlets, platform::Control* control) {
   T* typed = dynamic_cast<T*>(control);
   if (control && !typed) return false;
-  self.*Field = typed;
+  outlets.*Field = typed;
   return true;
 }
 
 struct Outlet {
   const char* name;
-  bool (*connect)(Controller&, platform::Control*);
+  bool (*connect)(Controller::Outlets&, platform::Control*);
 };
 
-#define ORVANE_OUTLET(type, field)                         \
-  Outlet {                                                 \
-#field, &Connect < platform::type, &Controller::field> \
+#define ORVANE_OUTLET(type, field)                                  \
+  Outlet {                                                          \
+#field, &Connect < platform::type, &Controller::Outlets::field> \
   }
 
 const Outlet kOutlets[] = {
@@ -130,12 +130,12 @@ bool OrvanePrintPdeKv900JC::ConnectOutlet(const std::string& name, platform::Con
     return byName;
   }();
   auto found = kByName.find(name);
-  return found != kByName.end() && found->second->connect(*this, control);
+  return found != kByName.end() && found->second->connect(outlets_, control);
 }
 
 bool OrvanePrintPdeKv900JC::ConnectView(const std::string& name, platform::ViewRef view) {
   if (name != "panelView") return false;
-  panelViewRef = std::move(view);
+  host_.panelViewRef = std::move(view);
   return true;
 }
 
@@ -155,6 +155,6 @@ platform::Control::Action OrvanePrintPdeKv900JC::ResolveAction(const std::string
 
 void OrvanePrintPdeKv900JC::DisconnectOutlets() {
   for (const Outlet& outlet : kOutlets)
-    outlet.connect(*this, nullptr);
-  panelViewRef.reset();
+    outlet.connect(outlets_, nullptr);
+  host_.panelViewRef.reset();
 }

@@ -166,96 +166,128 @@ class OrvanePrintPdeKv900JC : public platform::PDEPanel,
   bool ConnectView(const std::string& name, platform::ViewRef view) override;
   platform::Control::Action ResolveAction(const std::string& name) override;
 
-  // ---- The data model -------------------------------------------------
-  // Host and bundle.
-  std::shared_ptr<platform::PDEPluginCallback> pdePluginCallbackObject;
-  platform::BundleRef pdeBundle;
-  std::optional<std::string> thePDEName;
-  bool useConstraintHandling = false;
-  bool canResizeView = false;
-  ppd_file_t* ppd = nullptr;  // borrowed from the host
-  platform::NSStringEncoding ppdEncoding = 0;
-  platform::NSStringEncoding systemEncoding = 0;
-  std::optional<std::string> modelStringRef;
-  std::optional<std::string> mfpURL;
-  std::optional<std::string> preferenceName;
-  std::optional<std::string> requestData;
-  platform::ImageRef spaceImage;
-  platform::ViewRef panelViewRef;
-  bool isPanelViewRetain = false;
-  bool hasInited = false;
-  bool callRestoreValuesFunction = false;
-  bool callSaveValuesFunction = false;
+  // ---- The panel's state, by the part that owns it ---------------------
+  // The host, the bundle and the view, and where the panel is in its life.
+  struct Host {
+    std::shared_ptr<platform::PDEPluginCallback> pdePluginCallbackObject;
+    platform::BundleRef pdeBundle;
+    std::optional<std::string> thePDEName;
+    bool useConstraintHandling = false;
+    bool canResizeView = false;
+    ppd_file_t* ppd = nullptr;  // borrowed from the host
+    platform::NSStringEncoding ppdEncoding = 0;
+    platform::NSStringEncoding systemEncoding = 0;
+    platform::ImageRef spaceImage;
+    platform::ViewRef panelViewRef;
+    bool isPanelViewRetain = false;
+    bool hasInited = false;
+    bool callRestoreValuesFunction = false;
+    bool callSaveValuesFunction = false;
+  };
 
-  // Held preference values, each applied at most once per loading.
-  uint32_t prefHoldButtonFlag = 0;
-  std::optional<std::string> prefSuspendKeyStringRef;
-  std::optional<bool> prefAuthenticationBooleanRef;
-  std::optional<std::string> prefLoginNameStringRef;
-  std::optional<std::string> prefPasswordStringRef;
-  std::optional<std::string> prefUserNumberStringRef;
-  std::optional<std::string> prefUserNameStringRef;
-  std::optional<std::string> prefJobNameStringRef;
-  std::optional<std::string> prefFolderPassStringRef;
-  std::optional<std::string> prefAccountNumberStringRef;
-  std::optional<std::string> prefFolderNameStringRef;
+  // The printer: its model, its address, the preference domain named after
+  // it, the request for its folders and the folders it reported.
+  struct Device {
+    std::optional<std::string> modelStringRef;
+    std::optional<std::string> mfpURL;
+    std::optional<std::string> preferenceName;
+    std::optional<std::string> requestData;
+    std::optional<FolderList> folderList;
+  };
 
-  uint32_t presetHoldButtonFlag = 0;
-  std::optional<std::string> folderNameStringRef;
-  std::optional<std::string> loginNameStringRef;
-  bool loginNameLockFlag = false;
-  std::optional<FolderList> folderList;
+  // Held preference values, each applied at most once per loading; the mask
+  // says which are still to be applied.
+  struct HeldPreferences {
+    uint32_t prefHoldButtonFlag = 0;
+    std::optional<std::string> prefSuspendKeyStringRef;
+    std::optional<bool> prefAuthenticationBooleanRef;
+    std::optional<std::string> prefLoginNameStringRef;
+    std::optional<std::string> prefPasswordStringRef;
+    std::optional<std::string> prefUserNumberStringRef;
+    std::optional<std::string> prefUserNameStringRef;
+    std::optional<std::string> prefJobNameStringRef;
+    std::optional<std::string> prefFolderPassStringRef;
+    std::optional<std::string> prefAccountNumberStringRef;
+    std::optional<std::string> prefFolderNameStringRef;
+  };
+
+  // The login name while its lock masks the field: the name itself, kept for
+  // saving, and whether it has been taken from the field.
+  struct LoginNameMask {
+    std::optional<std::string> loginNameStringRef;
+    bool loginNameLockFlag = false;
+  };
+
+  // What the job's print settings said: the locks they recorded and the
+  // folder they named.
+  struct JobDefaults {
+    uint32_t presetHoldButtonFlag = 0;
+    std::optional<std::string> folderNameStringRef;
+  };
 
   // Controls, connected by the layout; any may be absent (null). The view
   // owns them.
-  platform::TabView* tabView = nullptr;
-  platform::Button* retentionCheckBox = nullptr;
-  platform::Box* suspendBox = nullptr;
-  platform::Matrix* suspendMatrix = nullptr;
-  platform::ButtonCell* holdOnlyRadioButton = nullptr;
-  platform::ButtonCell* holdAfterRadioButton = nullptr;
-  platform::ButtonCell* samplePrintRadioButton = nullptr;
-  platform::TextField* suspendKeyStaticText = nullptr;
-  platform::TextField* suspendKeyEditText = nullptr;
-  platform::Button* suspendKeyButton = nullptr;
-  platform::Box* filingBox = nullptr;
-  platform::TextField* folderSelectionStaticText = nullptr;
-  platform::PopUpButton* folderSelectionPopup = nullptr;
-  platform::TextField* folderPasswordStaticText = nullptr;
-  platform::TextField* folderPasswordEditText = nullptr;
-  platform::Button* folderPasswordButton = nullptr;
-  platform::Matrix* folderSelectionMatrix = nullptr;
-  platform::ButtonCell* quickFileRadioButton = nullptr;
-  platform::ButtonCell* mainFolderRadioButton = nullptr;
-  platform::ButtonCell* customFolderRadioButton = nullptr;
-  platform::TextField* folderNameEditText = nullptr;
-  platform::Button* folderNameButton = nullptr;
-  platform::Matrix* authenticationMatrix = nullptr;
-  platform::ButtonCell* authenticationRadioButton = nullptr;
-  platform::TextField* loginNameStaticText = nullptr;
-  platform::TextField* loginNameEditText = nullptr;
-  platform::Button* loginNameButton = nullptr;
-  platform::TextField* passwordStaticText = nullptr;
-  platform::TextField* passwordEditText = nullptr;
-  platform::Button* passwordButton = nullptr;
-  platform::Matrix* userNumberMatrix = nullptr;
-  platform::ButtonCell* userNumberRadioButton = nullptr;
-  platform::TextField* userNumberEditText = nullptr;
-  platform::Button* userNumberButton = nullptr;
-  platform::TextField* accountNumberStaticText = nullptr;
-  platform::TextField* accountNumberEditText = nullptr;
-  platform::Button* accountNumberButton = nullptr;
-  platform::Box* jobIDBox = nullptr;
-  platform::TextField* userNameStaticText = nullptr;
-  platform::TextField* userNameEditText = nullptr;
-  platform::Button* userNameButton = nullptr;
-  platform::TextField* jobNameStaticText = nullptr;
-  platform::TextField* jobNameEditText = nullptr;
-  platform::Button* jobNameButton = nullptr;
-  platform::TextField* printersAddressStaticText = nullptr;
-  platform::TextField* printersAddressEditText = nullptr;
-  platform::ProgressIndicator* chasingArrow = nullptr;
-  platform::Button* getFolderNameButton = nullptr;
+  struct Outlets {
+    platform::TabView* tabView = nullptr;
+    platform::Button* retentionCheckBox = nullptr;
+    platform::Box* suspendBox = nullptr;
+    platform::Matrix* suspendMatrix = nullptr;
+    platform::ButtonCell* holdOnlyRadioButton = nullptr;
+    platform::ButtonCell* holdAfterRadioButton = nullptr;
+    platform::ButtonCell* samplePrintRadioButton = nullptr;
+    platform::TextField* suspendKeyStaticText = nullptr;
+    platform::TextField* suspendKeyEditText = nullptr;
+    platform::Button* suspendKeyButton = nullptr;
+    platform::Box* filingBox = nullptr;
+    platform::TextField* folderSelectionStaticText = nullptr;
+    platform::PopUpButton* folderSelectionPopup = nullptr;
+    platform::TextField* folderPasswordStaticText = nullptr;
+    platform::TextField* folderPasswordEditText = nullptr;
+    platform::Button* folderPasswordButton = nullptr;
+    platform::Matrix* folderSelectionMatrix = nullptr;
+    platform::ButtonCell* quickFileRadioButton = nullptr;
+    platform::ButtonCell* mainFolderRadioButton = nullptr;
+    platform::ButtonCell* customFolderRadioButton = nullptr;
+    platform::TextField* folderNameEditText = nullptr;
+    platform::Button* folderNameButton = nullptr;
+    platform::Matrix* authenticationMatrix = nullptr;
+    platform::ButtonCell* authenticationRadioButton = nullptr;
+    platform::TextField* loginNameStaticText = nullptr;
+    platform::TextField* loginNameEditText = nullptr;
+    platform::Button* loginNameButton = nullptr;
+    platform::TextField* passwordStaticText = nullptr;
+    platform::TextField* passwordEditText = nullptr;
+    platform::Button* passwordButton = nullptr;
+    platform::Matrix* userNumberMatrix = nullptr;
+    platform::ButtonCell* userNumberRadioButton = nullptr;
+    platform::TextField* userNumberEditText = nullptr;
+    platform::Button* userNumberButton = nullptr;
+    platform::TextField* accountNumberStaticText = nullptr;
+    platform::TextField* accountNumberEditText = nullptr;
+    platform::Button* accountNumberButton = nullptr;
+    platform::Box* jobIDBox = nullptr;
+    platform::TextField* userNameStaticText = nullptr;
+    platform::TextField* userNameEditText = nullptr;
+    platform::Button* userNameButton = nullptr;
+    platform::TextField* jobNameStaticText = nullptr;
+    platform::TextField* jobNameEditText = nullptr;
+    platform::Button* jobNameButton = nullptr;
+    platform::TextField* printersAddressStaticText = nullptr;
+    platform::TextField* printersAddressEditText = nullptr;
+    platform::ProgressIndicator* chasingArrow = nullptr;
+    platform::Button* getFolderNameButton = nullptr;
+  };
+
+  const Host& host() const { return host_; }
+  const Device& device() const { return device_; }
+  const HeldPreferences& heldPreferences() const { return held_; }
+  const LoginNameMask& loginNameMask() const { return loginMask_; }
+  const JobDefaults& jobDefaults() const { return job_; }
+  const Outlets& outlets() const { return outlets_; }
+
+  // Names the panel in place of its bundle's caption: panelName answers
+  // this name from then on.
+  void setPanelName(std::string name) { host_.thePDEName = std::move(name); }
 
   // Use initWithCallback.
   OrvanePrintPdeKv900JC(std::shared_ptr<platform::PDEPluginCallback> callback,
@@ -267,6 +299,13 @@ class OrvanePrintPdeKv900JC : public platform::PDEPanel,
   void RunSaveSequence();
   // Drops the view and every outlet into it.
   void DisconnectOutlets();
+
+  Host host_;
+  Device device_;
+  HeldPreferences held_;
+  LoginNameMask loginMask_;
+  JobDefaults job_;
+  Outlets outlets_;
 };
 
 // ---- Free functions of the panel's services ---------------------------

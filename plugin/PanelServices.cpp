@@ -45,11 +45,11 @@ platform::NSStringEncoding getEncodingFromPPD(ppd_file_t* ppd) {
 }
 
 int OrvanePrintPdeKv900JC::getUIMode() {
-  return HardDiskInstalled(ppd) ? 3 : 2;
+  return HardDiskInstalled(host_.ppd) ? 3 : 2;
 }
 
 bool OrvanePrintPdeKv900JC::CheckHardDisk() {
-  return HardDiskInstalled(ppd);
+  return HardDiskInstalled(host_.ppd);
 }
 
 int OrvanePrintPdeKv900JC::getPasswordMax() {
@@ -67,7 +67,8 @@ std::optional<std::string> OrvanePrintPdeKv900JC::localizedStringValue(
   size_t end = colon == std::string::npos ? source.size() : colon;
   if (start >= end) return source;
   std::string key = source.substr(start, end - start);
-  std::string label = pdeBundle ? pdeBundle->localizedStringForKey(key, std::string()) : key;
+  std::string label =
+      host_.pdeBundle ? host_.pdeBundle->localizedStringForKey(key, std::string()) : key;
   if (colon != std::string::npos) label += ':';
   return label;
 }

@@ -57,35 +57,41 @@ enum class StoredForm {
 struct LockableField {
   const char* key;
   uint32_t bit;
-  platform::TextField* Controller::*editText;
-  platform::Button* Controller::*lockButton;
-  std::optional<std::string> Controller::*held;
+  platform::TextField* Controller::Outlets::*editText;
+  platform::Button* Controller::Outlets::*lockButton;
+  std::optional<std::string> Controller::HeldPreferences::*held;
   StoredForm form;
 };
 
 // In the order the store reads and writes them.
 const LockableField kLockableFields[] = {
-    {"pass code", holdbit::kPassCode, &Controller::suspendKeyEditText,
-     &Controller::suspendKeyButton, &Controller::prefSuspendKeyStringRef, StoredForm::kPassCodeHex},
-    {"user login name", holdbit::kLoginName, &Controller::loginNameEditText,
-     &Controller::loginNameButton, &Controller::prefLoginNameStringRef,
-     StoredForm::kLoginNameBase64},
-    {"user password", holdbit::kPassword, &Controller::passwordEditText,
-     &Controller::passwordButton, &Controller::prefPasswordStringRef, StoredForm::kPasswordHex},
-    {"user number", holdbit::kUserNumber, &Controller::userNumberEditText,
-     &Controller::userNumberButton, &Controller::prefUserNumberStringRef, StoredForm::kPassCodeHex},
-    {"account number", holdbit::kAccountNumber, &Controller::accountNumberEditText,
-     &Controller::accountNumberButton, &Controller::prefAccountNumberStringRef,
+    {"pass code", holdbit::kPassCode, &Controller::Outlets::suspendKeyEditText,
+     &Controller::Outlets::suspendKeyButton, &Controller::HeldPreferences::prefSuspendKeyStringRef,
      StoredForm::kPassCodeHex},
-    {"user name", holdbit::kUserName, &Controller::userNameEditText, &Controller::userNameButton,
-     &Controller::prefUserNameStringRef, StoredForm::kPlain},
-    {"job name", holdbit::kJobName, &Controller::jobNameEditText, &Controller::jobNameButton,
-     &Controller::prefJobNameStringRef, StoredForm::kPlain},
-    {"folder pass code", holdbit::kFolderPassCode, &Controller::folderPasswordEditText,
-     &Controller::folderPasswordButton, &Controller::prefFolderPassStringRef,
-     StoredForm::kWholeAsciiHex},
-    {"folder name", holdbit::kFolderName, &Controller::folderNameEditText,
-     &Controller::folderNameButton, &Controller::prefFolderNameStringRef, StoredForm::kPlain},
+    {"user login name", holdbit::kLoginName, &Controller::Outlets::loginNameEditText,
+     &Controller::Outlets::loginNameButton, &Controller::HeldPreferences::prefLoginNameStringRef,
+     StoredForm::kLoginNameBase64},
+    {"user password", holdbit::kPassword, &Controller::Outlets::passwordEditText,
+     &Controller::Outlets::passwordButton, &Controller::HeldPreferences::prefPasswordStringRef,
+     StoredForm::kPasswordHex},
+    {"user number", holdbit::kUserNumber, &Controller::Outlets::userNumberEditText,
+     &Controller::Outlets::userNumberButton, &Controller::HeldPreferences::prefUserNumberStringRef,
+     StoredForm::kPassCodeHex},
+    {"account number", holdbit::kAccountNumber, &Controller::Outlets::accountNumberEditText,
+     &Controller::Outlets::accountNumberButton,
+     &Controller::HeldPreferences::prefAccountNumberStringRef, StoredForm::kPassCodeHex},
+    {"user name", holdbit::kUserName, &Controller::Outlets::userNameEditText,
+     &Controller::Outlets::userNameButton, &Controller::HeldPreferences::prefUserNameStringRef,
+     StoredForm::kPlain},
+    {"job name", holdbit::kJobName, &Controller::Outlets::jobNameEditText,
+     &Controller::Outlets::jobNameButton, &Controller::HeldPreferences::prefJobNameStringRef,
+     StoredForm::kPlain},
+    {"folder pass code", holdbit::kFolderPassCode, &Controller::Outlets::folderPasswordEditText,
+     &Controller::Outlets::folderPasswordButton,
+     &Controller::HeldPreferences::prefFolderPassStringRef, StoredForm::kWholeAsciiHex},
+    {"folder name", holdbit::kFolderName, &Controller::Outlets::folderNameEditText,
+     &Controller::Outlets::folderNameButton, &Controller::HeldPreferences::prefFolderNameStringRef,
+     StoredForm::kPlain},
 };
 
 // ---- Text forms ---------------------------------------------------------
@@ -275,14 +281,15 @@ std::optional<PlistDictionary> ReadPanelDictionary(const std::optional<std::stri
 // Discards the stored panel values when they were kept for another model or
 // release, and leaves the domain marked with the current ones.
 void OrvanePrintPdeKv900JC::CheckPreference() {
-  auto edit = DomainEdit::Open(preferenceName);
+  auto edit = DomainEdit::Open(device_.preferenceName);
   if (!edit) return;
   PlistDictionary& panel = edit->Panel();
-  bool valid = modelStringRef && StringValue(panel, kModelNameKey) == modelStringRef &&
+  bool valid = device_.modelStringRef &&
+               StringValue(panel, kModelNameKey) == device_.modelStringRef &&
                StringValue(panel, kReleaseNumberKey) == kReleaseNumber;
   if (!valid) {
     panel.clear();
-    if (modelStringRef) panel[kModelNameKey] = *modelStringRef;
+    if (device_.modelStringRef) panel[kModelNameKey] = *device_.modelStringRef;
     panel[kReleaseNumberKey] = kReleaseNumber;
   }
   edit->Commit();
@@ -290,12 +297,12 @@ void OrvanePrintPdeKv900JC::CheckPreference() {
 
 // Loads the lock mask and, for each locked field, its stored value.
 void OrvanePrintPdeKv900JC::GetUserPreference() {
-  prefHoldButtonFlag = 0;
+  held_.prefHoldButtonFlag = 0;
   for (const auto& field : kLockableFields)
-    (this->*field.held).reset();
-  prefAuthenticationBooleanRef.reset();
+    (held_.*field.held).reset();
+  held_.prefAuthenticationBooleanRef.reset();
 
-  auto panel = ReadPanelDictionary(preferenceName);
+  auto panel = ReadPanelDictionary(device_.preferenceName);
   if (!panel) return;
   const PlistValue* stored = Find(*panel, kHoldButtonKey);
   if (!stored) return;
@@ -304,46 +311,46 @@ void OrvanePrintPdeKv900JC::GetUserPreference() {
   if (mask->exact) {
     for (const auto& field : kLockableFields) {
       if (static_cast<uint32_t>(mask->value) & field.bit) {
-        this->*field.held = StringValue(*panel, field.key);
+        held_.*field.held = StringValue(*panel, field.key);
       }
     }
-    prefAuthenticationBooleanRef = FlagValue(*panel, kAuthenticationKey);
+    held_.prefAuthenticationBooleanRef = FlagValue(*panel, kAuthenticationKey);
   }
-  prefHoldButtonFlag = static_cast<uint32_t>(mask->value);
+  held_.prefHoldButtonFlag = static_cast<uint32_t>(mask->value);
 }
 
 // Stores every field's value and the lock mask that says which of them the
 // next dialog restores.
 bool OrvanePrintPdeKv900JC::SaveUserPreference() {
-  auto edit = DomainEdit::Open(preferenceName);
+  auto edit = DomainEdit::Open(device_.preferenceName);
   if (!edit) return false;
   PlistDictionary& panel = edit->Panel();
   platform::CFStringEncoding encoding = CurrentJobContext().systemEncoding;
   uint32_t mask = 0;
   for (const auto& field : kLockableFields) {
-    platform::Button* lockButton = this->*field.lockButton;
+    platform::Button* lockButton = outlets_.*field.lockButton;
     if (IsLockOn(lockButton)) mask |= field.bit;
-    const platform::TextField* editText = this->*field.editText;
+    const platform::TextField* editText = outlets_.*field.editText;
     if (!editText) continue;
     // While the login name is locked the field shows a mask; the real name
     // is the one held, and without one the stored name stays.
     const std::string* text = &editText->GetStringValue();
     if (field.bit == holdbit::kLoginName && IsLockOn(lockButton)) {
-      if (!loginNameStringRef) continue;
-      text = &*loginNameStringRef;
+      if (!loginMask_.loginNameStringRef) continue;
+      text = &*loginMask_.loginNameStringRef;
     }
     panel[field.key] = StoredText(field.form, *text, encoding);
   }
   panel[kAuthenticationKey] =
-      authenticationRadioButton && authenticationRadioButton->GetState() != 0;
+      outlets_.authenticationRadioButton && outlets_.authenticationRadioButton->GetState() != 0;
   panel[kHoldButtonKey] = int64_t{static_cast<int32_t>(mask)};
   return edit->Commit();
 }
 
 // Loads the folder list last fetched from the device.
 void OrvanePrintPdeKv900JC::GetFolderPreference() {
-  folderList.reset();
-  auto panel = ReadPanelDictionary(preferenceName);
+  device_.folderList.reset();
+  auto panel = ReadPanelDictionary(device_.preferenceName);
   if (!panel) return;
   FolderList records;
   const PlistValue* files = Find(*panel, kFilesKey);
@@ -355,18 +362,19 @@ void OrvanePrintPdeKv900JC::GetFolderPreference() {
       }
     }
   }
-  folderList = std::move(records);
+  device_.folderList = std::move(records);
 }
 
 // Stores the fetched folder list and the address it came from.
 bool OrvanePrintPdeKv900JC::SaveFolderPreference() {
-  auto edit = DomainEdit::Open(preferenceName);
+  auto edit = DomainEdit::Open(device_.preferenceName);
   if (!edit) return false;
   PlistDictionary& panel = edit->Panel();
-  if (printersAddressEditText) panel[kAddressKey] = printersAddressEditText->GetStringValue();
-  if (folderList) {
+  if (outlets_.printersAddressEditText)
+    panel[kAddressKey] = outlets_.printersAddressEditText->GetStringValue();
+  if (device_.folderList) {
     PlistArray files;
-    for (const auto& record : *folderList)
+    for (const auto& record : *device_.folderList)
       files.emplace_back(DictionaryFromRecord(record));
     panel[kFilesKey] = std::move(files);
   }

@@ -37,23 +37,25 @@ bool FocusIfSelectable(platform::TextField* field) {
 
 // Quick file goes only with hold after print.
 void HoldAfterPrintForQuickFile(Controller& self) {
-  if (self.suspendMatrix && self.suspendMatrix->GetSelectedRow() != kHoldAfterPrintRow) {
-    self.suspendMatrix->SelectCellAtRow(kHoldAfterPrintRow);
+  if (self.outlets().suspendMatrix &&
+      self.outlets().suspendMatrix->GetSelectedRow() != kHoldAfterPrintRow) {
+    self.outlets().suspendMatrix->SelectCellAtRow(kHoldAfterPrintRow);
   }
-  ClearUnlessLocked(self.suspendKeyEditText, self.suspendKeyButton);
+  ClearUnlessLocked(self.outlets().suspendKeyEditText, self.outlets().suspendKeyButton);
 }
 
 // Moves the filing from quick file to main folder, wherever the layout shows
 // it, and lets the filing action follow.
 void LeaveQuickFile(Controller& self) {
-  if (self.folderSelectionPopup &&
-      self.folderSelectionPopup->GetIndexOfSelectedItem() == kQuickFile) {
-    self.folderSelectionPopup->SelectItemAtIndex(kMainFolder);
-    self.folderSelectionPopUpButtonProc(self.folderSelectionPopup);
+  if (self.outlets().folderSelectionPopup &&
+      self.outlets().folderSelectionPopup->GetIndexOfSelectedItem() == kQuickFile) {
+    self.outlets().folderSelectionPopup->SelectItemAtIndex(kMainFolder);
+    self.folderSelectionPopUpButtonProc(self.outlets().folderSelectionPopup);
   }
-  if (self.folderSelectionMatrix && self.folderSelectionMatrix->GetSelectedRow() == kQuickFile) {
-    self.folderSelectionMatrix->SelectCellAtRow(kMainFolder);
-    self.folderSelectionMatrixProc(self.folderSelectionMatrix);
+  if (self.outlets().folderSelectionMatrix &&
+      self.outlets().folderSelectionMatrix->GetSelectedRow() == kQuickFile) {
+    self.outlets().folderSelectionMatrix->SelectCellAtRow(kMainFolder);
+    self.folderSelectionMatrixProc(self.outlets().folderSelectionMatrix);
   }
 }
 
@@ -73,13 +75,13 @@ void RunFolderPasswordRules(Controller& self) {
 }  // namespace
 
 void OrvanePrintPdeKv900JC::retentionCBoxProc(platform::Control*) {
-  if (!retentionCheckBox) return;
-  if (retentionCheckBox->GetState() != 1) {
-    if (suspendMatrix) suspendMatrix->SelectCellAtRow(kHoldOnlyRow);
-    ClearUnlessLocked(suspendKeyEditText, suspendKeyButton);
+  if (!outlets_.retentionCheckBox) return;
+  if (outlets_.retentionCheckBox->GetState() != 1) {
+    if (outlets_.suspendMatrix) outlets_.suspendMatrix->SelectCellAtRow(kHoldOnlyRow);
+    ClearUnlessLocked(outlets_.suspendKeyEditText, outlets_.suspendKeyButton);
     LeaveQuickFile(*this);
-    ClearUnlessLocked(folderPasswordEditText, folderPasswordButton);
-    ClearUnlessLocked(folderNameEditText, folderNameButton);
+    ClearUnlessLocked(outlets_.folderPasswordEditText, outlets_.folderPasswordButton);
+    ClearUnlessLocked(outlets_.folderNameEditText, outlets_.folderNameButton);
   }
   suspendMatrixEnabled();
   RunPassCodeRules(*this);
@@ -92,19 +94,20 @@ void OrvanePrintPdeKv900JC::retentionCBoxProc(platform::Control*) {
 }
 
 void OrvanePrintPdeKv900JC::suspendKeyMatrixProc(platform::Control*) {
-  if (!suspendMatrix || suspendMatrix->GetSelectedRow() == kHoldAfterPrintRow) return;
+  if (!outlets_.suspendMatrix || outlets_.suspendMatrix->GetSelectedRow() == kHoldAfterPrintRow)
+    return;
   LeaveQuickFile(*this);
 }
 
 void OrvanePrintPdeKv900JC::suspendKeyButtonProc(platform::Control*) {
-  if (suspendKeyButton) suspendKeyEditTextEnabled();
+  if (outlets_.suspendKeyButton) suspendKeyEditTextEnabled();
 }
 
 void OrvanePrintPdeKv900JC::folderSelectionPopUpButtonProc(platform::Control*) {
-  if (!folderSelectionPopup) return;
+  if (!outlets_.folderSelectionPopup) return;
   // The folder password is kept: moving away from a protected folder and back
   // should not lose it.
-  if (folderSelectionPopup->GetIndexOfSelectedItem() == kQuickFile) {
+  if (outlets_.folderSelectionPopup->GetIndexOfSelectedItem() == kQuickFile) {
     HoldAfterPrintForQuickFile(*this);
   }
   RunPassCodeRules(*this);
@@ -113,19 +116,19 @@ void OrvanePrintPdeKv900JC::folderSelectionPopUpButtonProc(platform::Control*) {
 }
 
 void OrvanePrintPdeKv900JC::folderPasswordButtonProc(platform::Control*) {
-  if (folderPasswordButton) folderPasswordEditTextEnabled();
+  if (outlets_.folderPasswordButton) folderPasswordEditTextEnabled();
 }
 
 void OrvanePrintPdeKv900JC::folderNameButtonProc(platform::Control*) {
-  if (folderNameButton) folderNameEditTextEnabled();
+  if (outlets_.folderNameButton) folderNameEditTextEnabled();
 }
 
 void OrvanePrintPdeKv900JC::folderSelectionMatrixProc(platform::Control*) {
-  int row = folderSelectionMatrix ? folderSelectionMatrix->GetSelectedRow() : 0;
+  int row = outlets_.folderSelectionMatrix ? outlets_.folderSelectionMatrix->GetSelectedRow() : 0;
   if (row == kQuickFile) HoldAfterPrintForQuickFile(*this);
   if (row == kQuickFile || row == kMainFolder) {
-    ClearUnlessLocked(folderPasswordEditText, folderPasswordButton);
-    ClearUnlessLocked(folderNameEditText, folderNameButton);
+    ClearUnlessLocked(outlets_.folderPasswordEditText, outlets_.folderPasswordButton);
+    ClearUnlessLocked(outlets_.folderNameEditText, outlets_.folderNameButton);
   }
   RunPassCodeRules(*this);
   RunFolderPasswordRules(*this);
@@ -134,7 +137,7 @@ void OrvanePrintPdeKv900JC::folderSelectionMatrixProc(platform::Control*) {
 }
 
 void OrvanePrintPdeKv900JC::authenticationMatrixProc(platform::Control*) {
-  if (!authenticationMatrix) return;
+  if (!outlets_.authenticationMatrix) return;
   loginNameStaticTextEnabled();
   loginNameEditTextEnabled();
   loginNameButtonEnabled();
@@ -143,55 +146,57 @@ void OrvanePrintPdeKv900JC::authenticationMatrixProc(platform::Control*) {
   passwordButtonEnabled();
   userNumberEditTextEnabled();
   userNumberButtonEnabled();
-  if (authenticationMatrix->GetSelectedRow() != 0) {
-    ClearUnlessLocked(loginNameEditText, loginNameButton);
-    ClearUnlessLocked(passwordEditText, passwordButton);
-    FocusIfSelectable(userNumberEditText);
+  if (outlets_.authenticationMatrix->GetSelectedRow() != 0) {
+    ClearUnlessLocked(outlets_.loginNameEditText, outlets_.loginNameButton);
+    ClearUnlessLocked(outlets_.passwordEditText, outlets_.passwordButton);
+    FocusIfSelectable(outlets_.userNumberEditText);
   } else {
-    ClearUnlessLocked(userNumberEditText, userNumberButton);
-    if (!FocusIfSelectable(loginNameEditText)) FocusIfSelectable(passwordEditText);
+    ClearUnlessLocked(outlets_.userNumberEditText, outlets_.userNumberButton);
+    if (!FocusIfSelectable(outlets_.loginNameEditText))
+      FocusIfSelectable(outlets_.passwordEditText);
   }
 }
 
 // Masks the login name while its lock is on: the field shows bullets and the
 // name is kept for saving; unlocking drops it, so it has to be typed again.
 void OrvanePrintPdeKv900JC::loginNameButtonProc(platform::Control*) {
-  if (!loginNameButton) return;
-  if (IsLockOn(loginNameButton)) {
-    if (!loginNameLockFlag) {
-      std::string name = loginNameEditText ? loginNameEditText->GetStringValue() : std::string();
-      if (!name.empty() && loginNameEditText) {
-        loginNameEditText->SetStringValue(platform::MaskedText(name));
+  if (!outlets_.loginNameButton) return;
+  if (IsLockOn(outlets_.loginNameButton)) {
+    if (!loginMask_.loginNameLockFlag) {
+      std::string name =
+          outlets_.loginNameEditText ? outlets_.loginNameEditText->GetStringValue() : std::string();
+      if (!name.empty() && outlets_.loginNameEditText) {
+        outlets_.loginNameEditText->SetStringValue(platform::MaskedText(name));
       }
-      loginNameStringRef = std::move(name);
-      loginNameLockFlag = true;
+      loginMask_.loginNameStringRef = std::move(name);
+      loginMask_.loginNameLockFlag = true;
     }
   } else {
-    if (loginNameEditText) loginNameEditText->SetStringValue(std::string());
-    loginNameStringRef.reset();
-    loginNameLockFlag = false;
+    if (outlets_.loginNameEditText) outlets_.loginNameEditText->SetStringValue(std::string());
+    loginMask_.loginNameStringRef.reset();
+    loginMask_.loginNameLockFlag = false;
   }
   loginNameEditTextEnabled();
 }
 
 void OrvanePrintPdeKv900JC::passwordButtonProc(platform::Control*) {
-  if (passwordButton) passwordEditTextEnabled();
+  if (outlets_.passwordButton) passwordEditTextEnabled();
 }
 
 void OrvanePrintPdeKv900JC::userNumberButtonProc(platform::Control*) {
-  if (userNumberButton) userNumberEditTextEnabled();
+  if (outlets_.userNumberButton) userNumberEditTextEnabled();
 }
 
 void OrvanePrintPdeKv900JC::userNameButtonProc(platform::Control*) {
-  if (userNameButton) userNameEditTextEnabled();
+  if (outlets_.userNameButton) userNameEditTextEnabled();
 }
 
 void OrvanePrintPdeKv900JC::jobNameButtonProc(platform::Control*) {
-  if (jobNameButton) jobNameEditTextEnabled();
+  if (outlets_.jobNameButton) jobNameEditTextEnabled();
 }
 
 void OrvanePrintPdeKv900JC::accountNumberButtonProc(platform::Control*) {
-  if (accountNumberButton) accountNumberEditTextEnabled();
+  if (outlets_.accountNumberButton) accountNumberEditTextEnabled();
 }
 
 // ---- Actions that decide nothing ---------------------------------------------

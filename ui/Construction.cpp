@@ -77,64 +77,65 @@ std::unique_ptr<MyIntegerNumberFilter> DigitsFilter(int64_t maximum) {
 }
 
 void PrepareControls(Controller& self) {
-  TranslateTabs(self, self.tabView);
+  TranslateTabs(self, self.outlets().tabView);
+
+  TranslateAll(self, {self.outlets().retentionCheckBox, self.outlets().suspendBox,
+                      self.outlets().holdOnlyRadioButton, self.outlets().holdAfterRadioButton,
+                      self.outlets().samplePrintRadioButton, self.outlets().suspendKeyStaticText});
+  AttachFilter(self.outlets().suspendKeyEditText, DigitsFilter(self.getPasswordMax()));
+  GivePadlock(self.outlets().suspendKeyButton);
+
+  TranslateAll(self, {self.outlets().filingBox, self.outlets().folderSelectionStaticText});
+  self.makeFolderPopup();
+  TranslateAll(self, {self.outlets().quickFileRadioButton, self.outlets().mainFolderRadioButton,
+                      self.outlets().customFolderRadioButton});
+
+  Translate(self, self.outlets().folderPasswordStaticText);
+  AttachFilter(self.outlets().folderPasswordEditText, DigitsFilter(self.getPasswordMax()));
+  GivePadlock(self.outlets().folderPasswordButton);
 
   TranslateAll(self,
-               {self.retentionCheckBox, self.suspendBox, self.holdOnlyRadioButton,
-                self.holdAfterRadioButton, self.samplePrintRadioButton, self.suspendKeyStaticText});
-  AttachFilter(self.suspendKeyEditText, DigitsFilter(self.getPasswordMax()));
-  GivePadlock(self.suspendKeyButton);
-
-  TranslateAll(self, {self.filingBox, self.folderSelectionStaticText});
-  self.makeFolderPopup();
-  TranslateAll(
-      self, {self.quickFileRadioButton, self.mainFolderRadioButton, self.customFolderRadioButton});
-
-  Translate(self, self.folderPasswordStaticText);
-  AttachFilter(self.folderPasswordEditText, DigitsFilter(self.getPasswordMax()));
-  GivePadlock(self.folderPasswordButton);
-
-  TranslateAll(self, {self.authenticationRadioButton, self.loginNameStaticText});
+               {self.outlets().authenticationRadioButton, self.outlets().loginNameStaticText});
   auto loginFilter = std::make_unique<LoginnameInputFilter>();
   loginFilter->setCallback(&self);
-  AttachFilter(self.loginNameEditText, std::move(loginFilter));
-  GivePadlock(self.loginNameButton);
+  AttachFilter(self.outlets().loginNameEditText, std::move(loginFilter));
+  GivePadlock(self.outlets().loginNameButton);
 
-  Translate(self, self.passwordStaticText);
+  Translate(self, self.outlets().passwordStaticText);
   auto passwordFilter = std::make_unique<MyRomanFilter>();
   passwordFilter->SetmaxCharactersCount(kPasswordMax);
-  AttachFilter(self.passwordEditText, std::move(passwordFilter));
-  GivePadlock(self.passwordButton);
+  AttachFilter(self.outlets().passwordEditText, std::move(passwordFilter));
+  GivePadlock(self.outlets().passwordButton);
 
-  Translate(self, self.userNumberRadioButton);
-  AttachFilter(self.userNumberEditText, DigitsFilter(self.getPasswordMax()));
-  GivePadlock(self.userNumberButton);
+  Translate(self, self.outlets().userNumberRadioButton);
+  AttachFilter(self.outlets().userNumberEditText, DigitsFilter(self.getPasswordMax()));
+  GivePadlock(self.outlets().userNumberButton);
 
-  Translate(self, self.accountNumberStaticText);
-  AttachFilter(self.accountNumberEditText, DigitsFilter(self.getPasswordMax()));
-  GivePadlock(self.accountNumberButton);
+  Translate(self, self.outlets().accountNumberStaticText);
+  AttachFilter(self.outlets().accountNumberEditText, DigitsFilter(self.getPasswordMax()));
+  GivePadlock(self.outlets().accountNumberButton);
 
-  TranslateAll(self, {self.jobIDBox, self.userNameStaticText});
-  GivePadlock(self.userNameButton);
-  Translate(self, self.jobNameStaticText);
-  GivePadlock(self.jobNameButton);
+  TranslateAll(self, {self.outlets().jobIDBox, self.outlets().userNameStaticText});
+  GivePadlock(self.outlets().userNameButton);
+  Translate(self, self.outlets().jobNameStaticText);
+  GivePadlock(self.outlets().jobNameButton);
 
-  Translate(self, self.printersAddressStaticText);
-  if (self.mfpURL && self.printersAddressEditText) {
-    self.printersAddressEditText->SetStringValue(*self.mfpURL);
+  Translate(self, self.outlets().printersAddressStaticText);
+  if (self.device().mfpURL && self.outlets().printersAddressEditText) {
+    self.outlets().printersAddressEditText->SetStringValue(*self.device().mfpURL);
   }
-  Translate(self, self.getFolderNameButton);
-  GivePadlock(self.folderNameButton);
-  if (self.chasingArrow) self.chasingArrow->SetHidden(true);
+  Translate(self, self.outlets().getFolderNameButton);
+  GivePadlock(self.outlets().folderNameButton);
+  if (self.outlets().chasingArrow) self.outlets().chasingArrow->SetHidden(true);
 }
 
 }  // namespace
 
 void OrvanePrintPdeKv900JC::initializeUI() {
   _PDEProlog(this, "--initializeUI:");
-  if (!hasInited) {
+  if (!host_.hasInited) {
     PrepareControls(*this);
-    hasInited = true;
+    host_.hasInited = true;
   }
   _PDEEpilog(this, "--initializeUI:=void");
 }

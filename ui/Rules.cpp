@@ -21,26 +21,30 @@ using Controller = OrvanePrintPdeKv900JC;
 using foldermenu::kFirstFolderItem;
 
 bool RetentionOn(const Controller& self) {
-  return self.retentionCheckBox && self.retentionCheckBox->GetState() != 0;
+  return self.outlets().retentionCheckBox && self.outlets().retentionCheckBox->GetState() != 0;
 }
 
 bool QuickFileChosen(const Controller& self) {
-  return (self.folderSelectionPopup && self.folderSelectionPopup->GetIndexOfSelectedItem() == 0) ||
-         (self.folderSelectionMatrix && self.folderSelectionMatrix->GetSelectedRow() == 0);
+  return (self.outlets().folderSelectionPopup &&
+          self.outlets().folderSelectionPopup->GetIndexOfSelectedItem() == 0) ||
+         (self.outlets().folderSelectionMatrix &&
+          self.outlets().folderSelectionMatrix->GetSelectedRow() == 0);
 }
 
 bool ProtectedFolderChosen(const Controller& self) {
-  if (!self.folderSelectionPopup || !self.folderList) return false;
-  int index = self.folderSelectionPopup->GetIndexOfSelectedItem();
+  if (!self.outlets().folderSelectionPopup || !self.device().folderList) return false;
+  int index = self.outlets().folderSelectionPopup->GetIndexOfSelectedItem();
   if (index < kFirstFolderItem) return false;
   // A menu that has more folders than the list reads as unprotected rather
   // than reaching past the list.
   size_t position = static_cast<size_t>(index - kFirstFolderItem);
-  return position < self.folderList->size() && (*self.folderList)[position].password;
+  return position < self.device().folderList->size() &&
+         (*self.device().folderList)[position].password;
 }
 
 bool CustomFolderChosen(const Controller& self) {
-  return self.folderSelectionMatrix && self.folderSelectionMatrix->GetSelectedRow() == 2;
+  return self.outlets().folderSelectionMatrix &&
+         self.outlets().folderSelectionMatrix->GetSelectedRow() == 2;
 }
 
 bool FolderPasswordApplies(const Controller& self) {
@@ -48,7 +52,8 @@ bool FolderPasswordApplies(const Controller& self) {
 }
 
 bool LoginNameChosen(const Controller& self) {
-  return !self.authenticationMatrix || self.authenticationMatrix->GetSelectedRow() == 0;
+  return !self.outlets().authenticationMatrix ||
+         self.outlets().authenticationMatrix->GetSelectedRow() == 0;
 }
 
 bool PassCodeApplies(const Controller& self) {
@@ -74,95 +79,100 @@ void Activate(platform::TextField* field, bool on) {
 }  // namespace
 
 void OrvanePrintPdeKv900JC::suspendMatrixEnabled() {
-  Enable(suspendMatrix, RetentionOn(*this));
+  Enable(outlets_.suspendMatrix, RetentionOn(*this));
 }
 
 void OrvanePrintPdeKv900JC::suspendKeyStaticTextEnabled() {
-  Activate(suspendKeyStaticText, PassCodeApplies(*this));
+  Activate(outlets_.suspendKeyStaticText, PassCodeApplies(*this));
 }
 
 void OrvanePrintPdeKv900JC::suspendKeyEditTextEnabled() {
-  Activate(suspendKeyEditText, PassCodeApplies(*this) && !IsLockOn(suspendKeyButton));
+  Activate(outlets_.suspendKeyEditText,
+           PassCodeApplies(*this) && !IsLockOn(outlets_.suspendKeyButton));
 }
 
 void OrvanePrintPdeKv900JC::suspendKeyButtonEnabled() {
-  Enable(suspendKeyButton, PassCodeApplies(*this));
+  Enable(outlets_.suspendKeyButton, PassCodeApplies(*this));
 }
 
 void OrvanePrintPdeKv900JC::folderSelectionStaticTextEnabled() {
-  Activate(folderSelectionStaticText, RetentionOn(*this));
+  Activate(outlets_.folderSelectionStaticText, RetentionOn(*this));
 }
 
 void OrvanePrintPdeKv900JC::folderSelectionPopupEnabled() {
-  Enable(folderSelectionPopup, RetentionOn(*this));
+  Enable(outlets_.folderSelectionPopup, RetentionOn(*this));
 }
 
 void OrvanePrintPdeKv900JC::folderPasswordStaticTextEnabled() {
-  Activate(folderPasswordStaticText, FolderPasswordOn(*this));
+  Activate(outlets_.folderPasswordStaticText, FolderPasswordOn(*this));
 }
 
 void OrvanePrintPdeKv900JC::folderPasswordEditTextEnabled() {
-  Activate(folderPasswordEditText, FolderPasswordOn(*this) && !IsLockOn(folderPasswordButton));
+  Activate(outlets_.folderPasswordEditText,
+           FolderPasswordOn(*this) && !IsLockOn(outlets_.folderPasswordButton));
 }
 
 void OrvanePrintPdeKv900JC::folderPasswordButtonEnabled() {
-  Enable(folderPasswordButton, FolderPasswordOn(*this));
+  Enable(outlets_.folderPasswordButton, FolderPasswordOn(*this));
 }
 
 void OrvanePrintPdeKv900JC::folderSelectionMatrixEnabled() {
-  Enable(folderSelectionMatrix, RetentionOn(*this));
+  Enable(outlets_.folderSelectionMatrix, RetentionOn(*this));
 }
 
 void OrvanePrintPdeKv900JC::folderNameEditTextEnabled() {
-  Activate(folderNameEditText, FolderNameOn(*this) && !IsLockOn(folderNameButton));
+  Activate(outlets_.folderNameEditText,
+           FolderNameOn(*this) && !IsLockOn(outlets_.folderNameButton));
 }
 
 void OrvanePrintPdeKv900JC::folderNameButtonEnabled() {
-  Enable(folderNameButton, FolderNameOn(*this));
+  Enable(outlets_.folderNameButton, FolderNameOn(*this));
 }
 
 void OrvanePrintPdeKv900JC::loginNameStaticTextEnabled() {
-  Activate(loginNameStaticText, LoginNameChosen(*this));
+  Activate(outlets_.loginNameStaticText, LoginNameChosen(*this));
 }
 
 void OrvanePrintPdeKv900JC::loginNameEditTextEnabled() {
-  Activate(loginNameEditText, LoginNameChosen(*this) && !IsLockOn(loginNameButton));
+  Activate(outlets_.loginNameEditText,
+           LoginNameChosen(*this) && !IsLockOn(outlets_.loginNameButton));
 }
 
 void OrvanePrintPdeKv900JC::loginNameButtonEnabled() {
-  Enable(loginNameButton, LoginNameChosen(*this));
+  Enable(outlets_.loginNameButton, LoginNameChosen(*this));
 }
 
 void OrvanePrintPdeKv900JC::passwordStaticTextEnabled() {
-  Activate(passwordStaticText, LoginNameChosen(*this));
+  Activate(outlets_.passwordStaticText, LoginNameChosen(*this));
 }
 
 void OrvanePrintPdeKv900JC::passwordEditTextEnabled() {
-  Activate(passwordEditText, LoginNameChosen(*this) && !IsLockOn(passwordButton));
+  Activate(outlets_.passwordEditText, LoginNameChosen(*this) && !IsLockOn(outlets_.passwordButton));
 }
 
 void OrvanePrintPdeKv900JC::passwordButtonEnabled() {
-  Enable(passwordButton, LoginNameChosen(*this));
+  Enable(outlets_.passwordButton, LoginNameChosen(*this));
 }
 
 void OrvanePrintPdeKv900JC::userNumberEditTextEnabled() {
-  Activate(userNumberEditText, !LoginNameChosen(*this) && !IsLockOn(userNumberButton));
+  Activate(outlets_.userNumberEditText,
+           !LoginNameChosen(*this) && !IsLockOn(outlets_.userNumberButton));
 }
 
 void OrvanePrintPdeKv900JC::userNumberButtonEnabled() {
-  Enable(userNumberButton, !LoginNameChosen(*this));
+  Enable(outlets_.userNumberButton, !LoginNameChosen(*this));
 }
 
 void OrvanePrintPdeKv900JC::userNameEditTextEnabled() {
-  Activate(userNameEditText, !IsLockOn(userNameButton));
+  Activate(outlets_.userNameEditText, !IsLockOn(outlets_.userNameButton));
 }
 
 void OrvanePrintPdeKv900JC::jobNameEditTextEnabled() {
-  Activate(jobNameEditText, !IsLockOn(jobNameButton));
+  Activate(outlets_.jobNameEditText, !IsLockOn(outlets_.jobNameButton));
 }
 
 void OrvanePrintPdeKv900JC::accountNumberEditTextEnabled() {
-  Activate(accountNumberEditText, !IsLockOn(accountNumberButton));
+  Activate(outlets_.accountNumberEditText, !IsLockOn(outlets_.accountNumberButton));
 }
 
 // The account number's lock button stays as the layout gives it.

@@ -15,14 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::WriteFileOrDie(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
   panel->parseXML(path);
-  if (!panel->folderList) std::abort();
-  const FolderList list = *panel->folderList;
+  if (!panel->device().folderList) std::abort();
+  const FolderList list = *panel->device().folderList;
   for (const FolderRecord& record : list) {
     if (!record.name) std::abort();
   }
 
   panel->makeFolderPopup();
-  const platform::Menu& menu = panel->folderSelectionPopup->GetMenu();
+  const platform::Menu& menu = panel->outlets().folderSelectionPopup->GetMenu();
   if (menu.GetNumberOfItems() != (list.empty() ? 2 : 3 + static_cast<int>(list.size())))
     std::abort();
   for (size_t i = 0; i < list.size(); ++i) {
@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!panel->SaveFolderPreference()) std::abort();
   panel->GetFolderPreference();
-  if (panel->folderList != list) std::abort();
+  if (panel->device().folderList != list) std::abort();
   return 0;
 }

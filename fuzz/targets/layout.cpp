@@ -37,12 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto panel = OrvanePrintPdeKv900JC::initWithCallback(fuzzsupport::FreshDialog(), bundle);
   platform::ViewRef view = panel->panelView();
   // A fetch would wait on the network for whatever address the file gives.
-  if (panel->printersAddressEditText) panel->printersAddressEditText->SetStringValue("");
+  if (panel->outlets().printersAddressEditText)
+    panel->outlets().printersAddressEditText->SetStringValue("");
   fuzzsupport::RunJob(*panel);
   if (view) {
     for (platform::Control* control : view->GetControls()) {
       control->SendAction();
-      if (panel->printersAddressEditText) panel->printersAddressEditText->SetStringValue("");
+      if (panel->outlets().printersAddressEditText)
+        panel->outlets().printersAddressEditText->SetStringValue("");
     }
   }
   std::string error;

@@ -20,12 +20,18 @@ struct Held {
   std::optional<FolderList> folders;
 
   explicit Held(const OrvanePrintPdeKv900JC& p)
-      : mask(p.prefHoldButtonFlag),
-        values{p.prefSuspendKeyStringRef, p.prefLoginNameStringRef,     p.prefPasswordStringRef,
-               p.prefUserNumberStringRef, p.prefUserNameStringRef,      p.prefJobNameStringRef,
-               p.prefFolderPassStringRef, p.prefAccountNumberStringRef, p.prefFolderNameStringRef},
-        authentication(p.prefAuthenticationBooleanRef),
-        folders(p.folderList) {}
+      : mask(p.heldPreferences().prefHoldButtonFlag),
+        values{p.heldPreferences().prefSuspendKeyStringRef,
+               p.heldPreferences().prefLoginNameStringRef,
+               p.heldPreferences().prefPasswordStringRef,
+               p.heldPreferences().prefUserNumberStringRef,
+               p.heldPreferences().prefUserNameStringRef,
+               p.heldPreferences().prefJobNameStringRef,
+               p.heldPreferences().prefFolderPassStringRef,
+               p.heldPreferences().prefAccountNumberStringRef,
+               p.heldPreferences().prefFolderNameStringRef},
+        authentication(p.heldPreferences().prefAuthenticationBooleanRef),
+        folders(p.device().folderList) {}
   bool operator==(const Held&) const = default;
 };
 

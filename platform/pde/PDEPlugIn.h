@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <cups/ppd.h>
-
 #include "platform/printing/PrintSettings.h"
 #include "platform/ui/View.h"
+
+// The dialog hands panels libcups' PPD, which this interface only points to.
+typedef struct ppd_file_s ppd_file_t;
 
 namespace platform {
 

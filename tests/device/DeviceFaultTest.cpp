@@ -70,10 +70,11 @@ class DeviceFault : public ::testing::Test {
       // The peak starts afresh here where the kernel allows it.
       std::ofstream("/proc/self/clear_refs") << "5";
       long before = StatusKiB("VmRSS");
-      panel_->printersAddressEditText->SetStringValue(address);
-      panel_->getFolderNameButtonProc(panel_->getFolderNameButton);
-      FetchReport seen{static_cast<int>(services_.Alerts().size()), StatusKiB("VmHWM") - before,
-                       static_cast<int>(panel_->folderList ? panel_->folderList->size() : 0)};
+      panel_->outlets().printersAddressEditText->SetStringValue(address);
+      panel_->getFolderNameButtonProc(panel_->outlets().getFolderNameButton);
+      FetchReport seen{
+          static_cast<int>(services_.Alerts().size()), StatusKiB("VmHWM") - before,
+          static_cast<int>(panel_->device().folderList ? panel_->device().folderList->size() : 0)};
       ssize_t written = write(report[1], &seen, sizeof seen);
       _exit(written == sizeof seen ? 0 : 1);
     }

@@ -34,31 +34,34 @@ class FolderFetch : public ::testing::Test {
  protected:
   FolderFetch() {
     // As the panel's construction leaves it.
-    panel_->chasingArrow->SetHidden(true);
+    panel_->outlets().chasingArrow->SetHidden(true);
     services_.Get().SetAlertHandler(
         [this](const std::string& title, const std::string& message, const std::string& button) {
           alerts_.push_back({title, message, button});
         });
     // What the user would see at each turn of the dialog's events.
     services_.Get().SetHostEventHandler([this](double) {
-      if (!panel_->chasingArrow->IsHidden() && panel_->chasingArrow->IsAnimating()) {
+      if (!panel_->outlets().chasingArrow->IsHidden() &&
+          panel_->outlets().chasingArrow->IsAnimating()) {
         ++turnsWithArrow_;
       }
     });
   }
 
   void Press(const std::string& address) {
-    panel_->printersAddressEditText->SetStringValue(address);
-    panel_->getFolderNameButtonProc(panel_->getFolderNameButton);
+    panel_->outlets().printersAddressEditText->SetStringValue(address);
+    panel_->getFolderNameButtonProc(panel_->outlets().getFolderNameButton);
   }
 
   std::string ResponsePath() const { return SOAPResponseFilePath(); }
 
-  int MenuItems() const { return panel_->folderSelectionPopup->GetMenu().GetNumberOfItems(); }
+  int MenuItems() const {
+    return panel_->outlets().folderSelectionPopup->GetMenu().GetNumberOfItems();
+  }
 
   void ExpectArrowAtRest() const {
-    EXPECT_TRUE(panel_->chasingArrow->IsHidden());
-    EXPECT_FALSE(panel_->chasingArrow->IsAnimating());
+    EXPECT_TRUE(panel_->outlets().chasingArrow->IsHidden());
+    EXPECT_FALSE(panel_->outlets().chasingArrow->IsAnimating());
   }
 
   void ExpectFailureAlert() const {
@@ -80,15 +83,16 @@ TEST_F(FolderFetch, FetchesTheFoldersAndRebuildsTheMenu) {
   WriteFile(folders, R"([{"name": "Scans"}, {"name": "HR", "protected": true, "dir": true},)"
                      R"( {"name": "R&D <2>", "protected": false}])");
   DeviceSimulator device({"--folders", folders, "--mode", "delay:200"});
-  panel_->folderList = kHeldList;
+  testsupport::LoadFolderList(*panel_, kHeldList);
   Press(device.Address());
 
-  EXPECT_EQ(panel_->folderList,
+  EXPECT_EQ(panel_->device().folderList,
             (FolderList{Folder("Scans"), Folder("HR", true, true), Folder("R&D <2>")}));
   ASSERT_EQ(MenuItems(), 6);
-  EXPECT_EQ(panel_->folderSelectionPopup->GetMenu().GetItemAtIndex(4)->GetTitle(), "HR");
-  EXPECT_EQ(panel_->folderSelectionPopup->GetMenu().GetItemAtIndex(4)->GetImage()->GetName(),
-            "lock");
+  EXPECT_EQ(panel_->outlets().folderSelectionPopup->GetMenu().GetItemAtIndex(4)->GetTitle(), "HR");
+  EXPECT_EQ(
+      panel_->outlets().folderSelectionPopup->GetMenu().GetItemAtIndex(4)->GetImage()->GetName(),
+      "lock");
   EXPECT_TRUE(alerts_.empty());
   // The arrow turned while the request ran, and rests after it.
   EXPECT_GT(turnsWithArrow_, 0);
@@ -125,7 +129,7 @@ TEST_F(FolderFetch, EndsEveryFailureWithAConsistentListAndMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(ResponsePath(), kEarlierAnswer);
-    panel_->folderList = kHeldList;
+    testsupport::LoadFolderList(*panel_, kHeldList);
     panel_->makeFolderPopup();
     alerts_.clear();
     DeviceSimulator device(c.device);
@@ -140,7 +144,7 @@ TEST_F(FolderFetch, EndsEveryFailureWithAConsistentListAndMenu) {
     } else {
       EXPECT_TRUE(alerts_.empty());
     }
-    EXPECT_EQ(panel_->folderList, c.list);
+    EXPECT_EQ(panel_->device().folderList, c.list);
     // The menu follows the list: the fixed items, then a separator and the
     // folders when there are any.
     EXPECT_EQ(MenuItems(), c.list.empty() ? 2 : 3 + static_cast<int>(c.list.size()));
@@ -155,31 +159,31 @@ TEST_F(FolderFetch, EndsEveryFailureWithAConsistentListAndMenu) {
 }
 
 TEST_F(FolderFetch, KeepsTheListWithoutAnAddressOrAnEarlierAnswer) {
-  panel_->folderList = kHeldList;
+  testsupport::LoadFolderList(*panel_, kHeldList);
   Press("");
-  EXPECT_EQ(panel_->folderList, kHeldList);
+  EXPECT_EQ(panel_->device().folderList, kHeldList);
   EXPECT_TRUE(alerts_.empty());
 }
 
 TEST_F(FolderFetch, DoesNothingWithoutTheFetchButton) {
   WriteFile(ResponsePath(), kEarlierAnswer);
   auto panel = testsupport::MakePanel(testsupport::MakeCallback(), "JobControl5");
-  ASSERT_EQ(panel->getFolderNameButton, nullptr);
-  panel->folderList = kHeldList;
+  ASSERT_EQ(panel->outlets().getFolderNameButton, nullptr);
+  testsupport::LoadFolderList(*panel, kHeldList);
   panel->getFolderNameButtonProc(nullptr);
-  EXPECT_EQ(panel->folderList, kHeldList);
+  EXPECT_EQ(panel->device().folderList, kHeldList);
 }
 
 // The one test that waits out the time limit: a device that takes the
 // request and never answers.
 TEST_F(FolderFetch, GivesUpOnASilentDeviceAfterTheTimeLimit) {
   WriteFile(ResponsePath(), kEarlierAnswer);
-  panel_->folderList = kHeldList;
+  testsupport::LoadFolderList(*panel_, kHeldList);
   DeviceSimulator device({"--mode", "silent"});
   Press(device.Address());
   ExpectFailureAlert();
   EXPECT_EQ(device.Requests().size(), 1u);
-  EXPECT_EQ(panel_->folderList, kEarlierList);
+  EXPECT_EQ(panel_->device().folderList, kEarlierList);
   EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
   ExpectArrowAtRest();
 }
@@ -195,7 +199,7 @@ TEST_F(FolderFetch, AsksOnlyTheTypedHostWhateverProxyTheEnvironmentNames) {
   Press(device.Address());
   for (const char* variable : kVariables)
     unsetenv(variable);
-  EXPECT_EQ(panel_->folderList, (FolderList{Folder("Scans")}));
+  EXPECT_EQ(panel_->device().folderList, (FolderList{Folder("Scans")}));
   EXPECT_EQ(device.Requests().size(), 1u);
   EXPECT_TRUE(proxy.Requests().empty());
 }

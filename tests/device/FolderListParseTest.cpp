@@ -47,10 +47,10 @@ class ParseXML : public ::testing::Test {
     SCOPED_TRACE(c.name);
     std::string path = services_.TempDirPath() + "answer.xml";
     WriteFile(path, c.document);
-    panel_->folderList = kEarlierList;
+    testsupport::LoadFolderList(*panel_, kEarlierList);
     EXPECT_EQ(panel_->parseXML(path), c.result);
-    ASSERT_TRUE(panel_->folderList);
-    EXPECT_EQ(*panel_->folderList, c.list);
+    ASSERT_TRUE(panel_->device().folderList);
+    EXPECT_EQ(*panel_->device().folderList, c.list);
   }
 
   testsupport::ScopedServices services_;
@@ -182,9 +182,9 @@ TEST_F(ParseXML, ReadsResponseFilesUpToTheLongestAnswer) {
 }
 
 TEST_F(ParseXML, KeepsTheListWhenThereIsNoFile) {
-  panel_->folderList = kEarlierList;
+  testsupport::LoadFolderList(*panel_, kEarlierList);
   EXPECT_FALSE(panel_->parseXML(services_.TempDirPath() + "no-such-file.xml"));
-  EXPECT_EQ(panel_->folderList, kEarlierList);
+  EXPECT_EQ(panel_->device().folderList, kEarlierList);
 }
 
 // Only a plain file in the private directory is read: a link planted in
@@ -212,9 +212,9 @@ TEST_F(ParseXML, ReadsOnlyAPlainFileAtTheResponsePath) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(path);
     ASSERT_EQ(c.plant(foreign, path), 0);
-    panel_->folderList = kEarlierList;
+    testsupport::LoadFolderList(*panel_, kEarlierList);
     EXPECT_FALSE(panel_->parseXML(path));
-    EXPECT_EQ(panel_->folderList, kEarlierList);
+    EXPECT_EQ(panel_->device().folderList, kEarlierList);
   }
 }
 

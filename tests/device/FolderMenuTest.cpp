@@ -15,7 +15,7 @@ class FolderMenu : public ::testing::Test {
   // separator.
   std::vector<std::string> Items() const {
     std::vector<std::string> items;
-    const platform::Menu& menu = panel_->folderSelectionPopup->GetMenu();
+    const platform::Menu& menu = panel_->outlets().folderSelectionPopup->GetMenu();
     for (int i = 0; i < menu.GetNumberOfItems(); ++i) {
       const platform::MenuItem* item = menu.GetItemAtIndex(i);
       if (item->IsSeparatorItem()) {
@@ -29,11 +29,11 @@ class FolderMenu : public ::testing::Test {
   }
 
   void Rebuild(std::optional<FolderList> list) {
-    panel_->folderList = std::move(list);
+    testsupport::LoadFolderList(*panel_, std::move(list));
     panel_->makeFolderPopup();
   }
 
-  int Selected() const { return panel_->folderSelectionPopup->GetIndexOfSelectedItem(); }
+  int Selected() const { return panel_->outlets().folderSelectionPopup->GetIndexOfSelectedItem(); }
 
   testsupport::ScopedServices services_;
   std::shared_ptr<OrvanePrintPdeKv900JC> panel_ =
@@ -51,7 +51,7 @@ TEST_F(FolderMenu, ListsTheFoldersAfterTheFixedItemsWithLocksOnProtectedOnes) {
   EXPECT_EQ(Items(), expected);
 
   const platform::ImageRef& lock =
-      panel_->folderSelectionPopup->GetMenu().GetItemAtIndex(4)->GetImage();
+      panel_->outlets().folderSelectionPopup->GetMenu().GetItemAtIndex(4)->GetImage();
   EXPECT_EQ(lock->GetSize().width, 18);
   EXPECT_EQ(lock->GetSize().height, 18);
 }
@@ -64,10 +64,10 @@ TEST_F(FolderMenu, TellsTheHostOnceOfARebuild) {
     list.push_back(Folder("Folder " + std::to_string(i)));
   Rebuild(list);
   int told = 0;
-  panel_->folderSelectionPopup->AddObserver([&](const platform::Control&) { ++told; });
+  panel_->outlets().folderSelectionPopup->AddObserver([&](const platform::Control&) { ++told; });
   Rebuild(list);
   EXPECT_EQ(told, 1);
-  EXPECT_TRUE(panel_->folderSelectionPopup->GetMenu().GetMenuChangedMessagesEnabled());
+  EXPECT_TRUE(panel_->outlets().folderSelectionPopup->GetMenu().GetMenuChangedMessagesEnabled());
 }
 
 TEST_F(FolderMenu, KeepsOnlyTheFixedItemsWithoutFolders) {
@@ -110,7 +110,7 @@ TEST_F(FolderMenu, KeepsTheChosenFolderAcrossARebuild) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rebuild(before);
-    panel_->folderSelectionPopup->SelectItemAtIndex(c.selected);
+    panel_->outlets().folderSelectionPopup->SelectItemAtIndex(c.selected);
     ASSERT_EQ(Selected(), c.selected);
     Rebuild(c.after);
     EXPECT_EQ(Selected(), c.expected);
@@ -118,8 +118,8 @@ TEST_F(FolderMenu, KeepsTheChosenFolderAcrossARebuild) {
 }
 
 TEST_F(FolderMenu, FindsAFolderIgnoringTheCaseOfItsName) {
-  panel_->folderList =
-      FolderList{Folder(std::nullopt), Folder("Scans"), Folder("SCANS"), Folder("HR"), Folder("")};
+  testsupport::LoadFolderList(*panel_, FolderList{Folder(std::nullopt), Folder("Scans"),
+                                                  Folder("SCANS"), Folder("HR"), Folder("")});
   struct Case {
     std::optional<std::string> name;
     int64_t index;
@@ -132,7 +132,7 @@ TEST_F(FolderMenu, FindsAFolderIgnoringTheCaseOfItsName) {
   }
   for (const std::optional<FolderList>& list :
        {std::optional<FolderList>(FolderList()), std::optional<FolderList>()}) {
-    panel_->folderList = list;
+    testsupport::LoadFolderList(*panel_, list);
     EXPECT_EQ(panel_->SearchSameFolderName(std::string("Scans")), 1);
   }
 }

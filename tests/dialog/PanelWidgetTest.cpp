@@ -40,13 +40,13 @@ class PanelOnScreen : public ::testing::Test {
   void Open(const std::string& layout) {
     widget.reset();
     panel = testsupport::MakePanel(testsupport::MakeCallback(), layout);
-    for (platform::Control* control : panel->panelViewRef->GetControls()) {
+    for (platform::Control* control : panel->host().panelViewRef->GetControls()) {
       if (control->HasAction()) {
         control->SetAction(
             [this](platform::Control* sender) { sent.push_back(sender->GetOutlet()); });
       }
     }
-    widget = std::make_unique<PanelWidget>(panel->panelViewRef);
+    widget = std::make_unique<PanelWidget>(panel->host().panelViewRef);
     widget->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
   }
@@ -59,7 +59,7 @@ class PanelOnScreen : public ::testing::Test {
   }
 
   platform::Control* Control(const std::string& outlet) const {
-    return panel->panelViewRef->FindControl(outlet);
+    return panel->host().panelViewRef->FindControl(outlet);
   }
 
   testsupport::ScopedServices services;
@@ -103,30 +103,31 @@ TEST_F(PanelOnScreen, TheUsersClicksAndChoicesReachTheControls) {
   auto nothing = [](PanelOnScreen&) {};
   const Case cases[] = {
       {"check box", "JobControl5", nothing, click("retentionCheckBox"), "retentionCheckBox",
-       [](auto& p) { return p.retentionCheckBox->GetState(); }, 1},
+       [](auto& p) { return p.outlets().retentionCheckBox->GetState(); }, 1},
       {"disabled check box", "JobControl5",
-       [](PanelOnScreen& t) { t.panel->retentionCheckBox->SetEnabled(false); },
-       click("retentionCheckBox"), nullptr, [](auto& p) { return p.retentionCheckBox->GetState(); },
-       0},
+       [](PanelOnScreen& t) { t.panel->outlets().retentionCheckBox->SetEnabled(false); },
+       click("retentionCheckBox"), nullptr,
+       [](auto& p) { return p.outlets().retentionCheckBox->GetState(); }, 0},
       {"lock button", "JobControl5", nothing, click("suspendKeyButton"), "suspendKeyButton",
-       [](auto& p) { return p.suspendKeyButton->GetState(); }, 1},
-      {"unlocking", "JobControl5", [](PanelOnScreen& t) { t.panel->jobNameButton->SetState(1); },
-       click("jobNameButton"), "jobNameButton", [](auto& p) { return p.jobNameButton->GetState(); },
-       0},
+       [](auto& p) { return p.outlets().suspendKeyButton->GetState(); }, 1},
+      {"unlocking", "JobControl5",
+       [](PanelOnScreen& t) { t.panel->outlets().jobNameButton->SetState(1); },
+       click("jobNameButton"), "jobNameButton",
+       [](auto& p) { return p.outlets().jobNameButton->GetState(); }, 0},
       {"radio cell", "JobControl5", nothing, click("samplePrintRadioButton"), "suspendMatrix",
-       [](auto& p) { return p.suspendMatrix->GetSelectedRow(); }, 2},
+       [](auto& p) { return p.outlets().suspendMatrix->GetSelectedRow(); }, 2},
       {"radio cell of the filing group", "JobControl5", nothing, click("customFolderRadioButton"),
-       "folderSelectionMatrix", [](auto& p) { return p.folderSelectionMatrix->GetSelectedRow(); },
-       2},
+       "folderSelectionMatrix",
+       [](auto& p) { return p.outlets().folderSelectionMatrix->GetSelectedRow(); }, 2},
       {"disabled radio group", "JobControl5",
-       [](PanelOnScreen& t) { t.panel->suspendMatrix->SetEnabled(false); },
+       [](PanelOnScreen& t) { t.panel->outlets().suspendMatrix->SetEnabled(false); },
        click("samplePrintRadioButton"), nullptr,
-       [](auto& p) { return p.suspendMatrix->GetSelectedRow(); }, 0},
+       [](auto& p) { return p.outlets().suspendMatrix->GetSelectedRow(); }, 0},
       {"push button", "JobControl3", nothing, click("getFolderNameButton"), "getFolderNameButton",
        [](auto&) { return 0; }, 0},
       {"pop-up item past the separator", "JobControl3",
        [](PanelOnScreen& t) {
-         platform::Menu& menu = t.panel->folderSelectionPopup->GetMenu();
+         platform::Menu& menu = t.panel->outlets().folderSelectionPopup->GetMenu();
          menu.AddItem(platform::MenuItem::SeparatorItem());
          menu.AddItem(std::make_unique<platform::MenuItem>("Projects"));
        },
@@ -134,13 +135,13 @@ TEST_F(PanelOnScreen, TheUsersClicksAndChoicesReachTheControls) {
          QTest::keyClick(t.widget->WidgetFor("folderSelectionPopup"), Qt::Key_Down);
        },
        "folderSelectionPopup",
-       [](auto& p) { return p.folderSelectionPopup->GetIndexOfSelectedItem(); }, 3},
+       [](auto& p) { return p.outlets().folderSelectionPopup->GetIndexOfSelectedItem(); }, 3},
       {"tab", "JobControl3", nothing,
        [](PanelOnScreen& t) {
          auto* bar = t.widget->WidgetFor("tabView")->findChild<QTabBar*>();
          QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
        },
-       "tabView", [](auto& p) { return p.tabView->GetIndexOfSelectedItem(); }, 2},
+       "tabView", [](auto& p) { return p.outlets().tabView->GetIndexOfSelectedItem(); }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +157,7 @@ TEST_F(PanelOnScreen, TheUsersClicksAndChoicesReachTheControls) {
 TEST_F(PanelOnScreen, TypingReachesTheFieldAndEndingItSendsTheAction) {
   Open("JobControl5");
   auto* edit = Find<QLineEdit>("userNameEditText");
-  const auto& text = panel->userNameEditText->GetStringValue();
+  const auto& text = panel->outlets().userNameEditText->GetStringValue();
 
   QTest::keyClicks(edit, "Zo");
   QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(u'\u00EB'), Qt::NoModifier);
@@ -254,7 +255,7 @@ bool operator==(platform::Range a, platform::Range b) {
 TEST_F(PanelOnScreen, AKeystrokeTheFilterRefusesLeavesTheFieldAsItWas) {
   Open("JobControl5");
   std::vector<DigitsOnly::Edit> seen;
-  panel->suspendKeyEditText->SetFormatter(std::make_unique<DigitsOnly>(&seen));
+  panel->outlets().suspendKeyEditText->SetFormatter(std::make_unique<DigitsOnly>(&seen));
   auto* edit = Find<QLineEdit>("suspendKeyEditText");
 
   struct Step {
@@ -284,7 +285,7 @@ TEST_F(PanelOnScreen, AKeystrokeTheFilterRefusesLeavesTheFieldAsItWas) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.act(edit);
-    EXPECT_EQ(panel->suspendKeyEditText->GetStringValue(), step.text);
+    EXPECT_EQ(panel->outlets().suspendKeyEditText->GetStringValue(), step.text);
     EXPECT_EQ(edit->text().toStdString(), step.text);
     platform::Range selection{
         edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition(),
@@ -309,8 +310,8 @@ TEST_F(PanelOnScreen, WidgetsFollowTheControlsAsTheyChange) {
   const Case cases[] = {
       {"check box on and disabled",
        [](auto& p) {
-         p.retentionCheckBox->SetState(1);
-         p.retentionCheckBox->SetEnabled(false);
+         p.outlets().retentionCheckBox->SetState(1);
+         p.outlets().retentionCheckBox->SetEnabled(false);
        },
        [](PanelOnScreen& t) {
          auto* box = t.Find<QCheckBox>("retentionCheckBox");
@@ -318,46 +319,46 @@ TEST_F(PanelOnScreen, WidgetsFollowTheControlsAsTheyChange) {
          EXPECT_FALSE(box->isEnabled());
        }},
       {"lock without images shows the platform's padlocks",
-       [](auto& p) { p.suspendKeyButton->SetState(1); },
+       [](auto& p) { p.outlets().suspendKeyButton->SetState(1); },
        [](PanelOnScreen& t) {
          auto* lock = t.Find<QToolButton>("suspendKeyButton");
          EXPECT_TRUE(lock->isChecked());
          EXPECT_EQ(Picture(lock->icon()), PlatformIcon("lock"));
-         t.panel->suspendKeyButton->SetState(0);
+         t.panel->outlets().suspendKeyButton->SetState(0);
          EXPECT_EQ(Picture(lock->icon()), PlatformIcon("ulck"));
        }},
       {"lock shows its image, and its alternate image while on",
        [](auto& p) {
-         p.jobNameButton->SetImage(platform::Image::FromFile(SpaceImagePath()));
-         p.jobNameButton->SetAlternateImage(
+         p.outlets().jobNameButton->SetImage(platform::Image::FromFile(SpaceImagePath()));
+         p.outlets().jobNameButton->SetAlternateImage(
              platform::Image::ForFileType(platform::FourCharCode("ulck")));
        },
        [](PanelOnScreen& t) {
          auto* lock = t.Find<QToolButton>("jobNameButton");
          EXPECT_EQ(Picture(lock->icon()), Picture(QIcon(QString::fromStdString(SpaceImagePath()))));
-         t.panel->jobNameButton->SetState(1);
+         t.panel->outlets().jobNameButton->SetState(1);
          EXPECT_EQ(Picture(lock->icon()), PlatformIcon("ulck"));
        }},
       {"radio group row and enabling",
        [](auto& p) {
-         p.authenticationMatrix->SelectCellAtRow(1);
-         p.authenticationMatrix->SetEnabled(false);
+         p.outlets().authenticationMatrix->SelectCellAtRow(1);
+         p.outlets().authenticationMatrix->SetEnabled(false);
        },
        [](PanelOnScreen& t) {
          EXPECT_TRUE(t.Find<QRadioButton>("userNumberRadioButton")->isChecked());
          EXPECT_FALSE(t.Find<QRadioButton>("authenticationRadioButton")->isChecked());
          EXPECT_FALSE(t.Find<QWidget>("authenticationMatrix")->isEnabled());
        }},
-      {"radio cell title", [](auto& p) { p.holdOnlyRadioButton->SetTitle("Hold Only"); },
+      {"radio cell title", [](auto& p) { p.outlets().holdOnlyRadioButton->SetTitle("Hold Only"); },
        [](PanelOnScreen& t) {
          EXPECT_EQ(t.Find<QRadioButton>("holdOnlyRadioButton")->text(), "Hold Only");
        }},
       {"field text, greyed",
        [](auto& p) {
-         p.accountNumberEditText->SetStringValue("42");
-         p.accountNumberEditText->SetEditable(false);
-         p.accountNumberEditText->SetSelectable(false);
-         p.accountNumberEditText->SetTextColor(platform::TextColor::kGrey);
+         p.outlets().accountNumberEditText->SetStringValue("42");
+         p.outlets().accountNumberEditText->SetEditable(false);
+         p.outlets().accountNumberEditText->SetSelectable(false);
+         p.outlets().accountNumberEditText->SetTextColor(platform::TextColor::kGrey);
        },
        [grey](PanelOnScreen& t) {
          auto* edit = t.Find<QLineEdit>("accountNumberEditText");
@@ -365,26 +366,26 @@ TEST_F(PanelOnScreen, WidgetsFollowTheControlsAsTheyChange) {
          EXPECT_TRUE(edit->isReadOnly());
          EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
          EXPECT_EQ(edit->palette().color(QPalette::Text), grey);
-         t.panel->accountNumberEditText->SetEditable(true);
-         t.panel->accountNumberEditText->SetSelectable(true);
-         t.panel->accountNumberEditText->SetTextColor(platform::TextColor::kBlack);
+         t.panel->outlets().accountNumberEditText->SetEditable(true);
+         t.panel->outlets().accountNumberEditText->SetSelectable(true);
+         t.panel->outlets().accountNumberEditText->SetTextColor(platform::TextColor::kBlack);
          EXPECT_FALSE(edit->isReadOnly());
          EXPECT_NE(edit->focusPolicy(), Qt::NoFocus);
          EXPECT_NE(edit->palette().color(QPalette::Text), grey);
        }},
       {"label greyed and retitled",
        [](auto& p) {
-         p.passwordStaticText->SetTextColor(platform::TextColor::kGrey);
-         p.passwordStaticText->SetStringValue("Password:");
+         p.outlets().passwordStaticText->SetTextColor(platform::TextColor::kGrey);
+         p.outlets().passwordStaticText->SetStringValue("Password:");
        },
        [greyLabel](PanelOnScreen& t) {
          auto* label = t.Find<QLabel>("passwordStaticText");
          EXPECT_EQ(label->text(), "Password:");
          EXPECT_EQ(label->palette().color(QPalette::WindowText), greyLabel);
        }},
-      {"box title", [](auto& p) { p.jobIDBox->SetTitle("Job ID"); },
+      {"box title", [](auto& p) { p.outlets().jobIDBox->SetTitle("Job ID"); },
        [](PanelOnScreen& t) { EXPECT_EQ(t.Find<QGroupBox>("jobIDBox")->title(), "Job ID"); }},
-      {"hidden control", [](auto& p) { p.folderNameButton->SetHidden(true); },
+      {"hidden control", [](auto& p) { p.outlets().folderNameButton->SetHidden(true); },
        [](PanelOnScreen& t) { EXPECT_TRUE(t.Find<QToolButton>("folderNameButton")->isHidden()); }},
   };
   for (const Case& c : cases) {
@@ -397,12 +398,12 @@ TEST_F(PanelOnScreen, WidgetsFollowTheControlsAsTheyChange) {
 
 TEST_F(PanelOnScreen, TheMenuTabsAndIndicatorFollowTheirControls) {
   Open("JobControl3");
-  platform::Menu& menu = panel->folderSelectionPopup->GetMenu();
+  platform::Menu& menu = panel->outlets().folderSelectionPopup->GetMenu();
   menu.AddItem(platform::MenuItem::SeparatorItem());
   auto folder = std::make_unique<platform::MenuItem>("Projects");
   folder->SetImage(platform::Image::FromFile(SpaceImagePath()));
   menu.AddItem(std::move(folder));
-  panel->folderSelectionPopup->SelectItemAtIndex(3);
+  panel->outlets().folderSelectionPopup->SelectItemAtIndex(3);
 
   auto* combo = Find<QComboBox>("folderSelectionPopup");
   ASSERT_EQ(combo->count(), 4);
@@ -414,18 +415,18 @@ TEST_F(PanelOnScreen, TheMenuTabsAndIndicatorFollowTheirControls) {
   EXPECT_EQ(combo->itemText(0), "Quick File");
 
   auto* tabs = Find<QTabWidget>("tabView");
-  panel->tabView->SetLabelAtIndex(1, "User Authentication");
-  panel->tabView->SelectTabViewItemAtIndex(2);
+  panel->outlets().tabView->SetLabelAtIndex(1, "User Authentication");
+  panel->outlets().tabView->SelectTabViewItemAtIndex(2);
   EXPECT_EQ(tabs->tabText(1), "User Authentication");
   EXPECT_EQ(tabs->currentIndex(), 2);
   EXPECT_TRUE(Find<QLineEdit>("userNameEditText")->isVisible());
   EXPECT_FALSE(Find<QCheckBox>("retentionCheckBox")->isVisible());
 
   auto* bar = Find<QProgressBar>("chasingArrow");
-  panel->chasingArrow->StartAnimation();
+  panel->outlets().chasingArrow->StartAnimation();
   EXPECT_EQ(bar->maximum(), 0);  // a busy indicator
-  panel->chasingArrow->StopAnimation();
-  panel->chasingArrow->SetHidden(true);
+  panel->outlets().chasingArrow->StopAnimation();
+  panel->outlets().chasingArrow->SetHidden(true);
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_TRUE(bar->isHidden());
   EXPECT_TRUE(sent.empty());
@@ -435,11 +436,11 @@ TEST_F(PanelOnScreen, WidgetsSitAtTheirControlsFramesOnEveryPage) {
   for (const char* layout : {"JobControl3", "JobControl5"}) {
     SCOPED_TRACE(layout);
     Open(layout);
-    int pages = panel->tabView ? panel->tabView->GetNumberOfTabViewItems() : 1;
+    int pages = panel->outlets().tabView ? panel->outlets().tabView->GetNumberOfTabViewItems() : 1;
     for (int page = 0; page < pages; ++page) {
-      if (panel->tabView) panel->tabView->SelectTabViewItemAtIndex(page);
+      if (panel->outlets().tabView) panel->outlets().tabView->SelectTabViewItemAtIndex(page);
       QCoreApplication::processEvents();
-      for (platform::Control* control : panel->panelViewRef->GetControls()) {
+      for (platform::Control* control : panel->host().panelViewRef->GetControls()) {
         if (control->GetTabPage() >= 0 && control->GetTabPage() != page) continue;
         if (control->GetKind() == platform::ControlKind::kCell) continue;  // placed by its group
         QWidget* shown = widget->WidgetFor(control);
@@ -457,24 +458,24 @@ TEST_F(PanelOnScreen, KeyboardFocusFollowsTheWindowsFirstResponder) {
   Open("JobControl5");
   widget->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
-  platform::Window& window = panel->panelViewRef->GetWindow();
+  platform::Window& window = panel->host().panelViewRef->GetWindow();
   auto* userName = Find<QLineEdit>("userNameEditText");
   auto* jobName = Find<QLineEdit>("jobNameEditText");
 
-  window.MakeFirstResponder(panel->userNameEditText);
+  window.MakeFirstResponder(panel->outlets().userNameEditText);
   EXPECT_TRUE(userName->hasFocus());
   window.MakeFirstResponder(nullptr);
   EXPECT_EQ(QApplication::focusWidget(), nullptr);
 
   // Clicking into a field gives it the focus in the model too.
   QTest::mouseClick(jobName, Qt::LeftButton);
-  EXPECT_EQ(window.GetFirstResponder(), panel->jobNameEditText);
+  EXPECT_EQ(window.GetFirstResponder(), panel->outlets().jobNameEditText);
   EXPECT_TRUE(jobName->hasFocus());
 
   // Clicking a check box leaves the focus where the typing is.
   QTest::mouseClick(Find<QCheckBox>("retentionCheckBox"), Qt::LeftButton);
   EXPECT_TRUE(jobName->hasFocus());
-  EXPECT_EQ(window.GetFirstResponder(), panel->jobNameEditText);
+  EXPECT_EQ(window.GetFirstResponder(), panel->outlets().jobNameEditText);
 }
 
 }  // namespace

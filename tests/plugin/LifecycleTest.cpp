@@ -16,19 +16,19 @@ class Lifecycle : public ::testing::Test {
 
 TEST_F(Lifecycle, GathersWhatThePanelNeedsAtConstruction) {
   auto panel = Make(testsupport::MakeCallback());
-  EXPECT_TRUE(panel->useConstraintHandling);
+  EXPECT_TRUE(panel->host().useConstraintHandling);
   // libcups hands over a PPD's texts in UTF-8, whatever the file declares.
-  EXPECT_EQ(panel->ppdEncoding, platform::NSUTF8StringEncoding);
-  EXPECT_EQ(panel->modelStringRef, "Orvane kv900");
-  EXPECT_EQ(panel->mfpURL, "127.0.0.1");
-  EXPECT_EQ(panel->preferenceName, "orvane.mfp.Orvane_KV900");
-  ASSERT_TRUE(panel->requestData);
-  EXPECT_NE(panel->requestData->find("Envelope"), std::string::npos);
-  EXPECT_TRUE(panel->spaceImage);
-  EXPECT_EQ(panel->systemEncoding, platform::NSMacOSRomanStringEncoding);
-  EXPECT_FALSE(panel->panelViewRef);
-  EXPECT_FALSE(panel->hasInited);
-  EXPECT_FALSE(panel->callRestoreValuesFunction || panel->callSaveValuesFunction);
+  EXPECT_EQ(panel->host().ppdEncoding, platform::NSUTF8StringEncoding);
+  EXPECT_EQ(panel->device().modelStringRef, "Orvane kv900");
+  EXPECT_EQ(panel->device().mfpURL, "127.0.0.1");
+  EXPECT_EQ(panel->device().preferenceName, "orvane.mfp.Orvane_KV900");
+  ASSERT_TRUE(panel->device().requestData);
+  EXPECT_NE(panel->device().requestData->find("Envelope"), std::string::npos);
+  EXPECT_TRUE(panel->host().spaceImage);
+  EXPECT_EQ(panel->host().systemEncoding, platform::NSMacOSRomanStringEncoding);
+  EXPECT_FALSE(panel->host().panelViewRef);
+  EXPECT_FALSE(panel->host().hasInited);
+  EXPECT_FALSE(panel->host().callRestoreValuesFunction || panel->host().callSaveValuesFunction);
 }
 
 TEST_F(Lifecycle, TakesTheDeviceAddressOnlyFromKnownSchemes) {
@@ -48,7 +48,7 @@ TEST_F(Lifecycle, TakesTheDeviceAddressOnlyFromKnownSchemes) {
   for (const Case& c : cases) {
     auto callback = testsupport::MakeCallback();
     callback->GetPrinter().SetDeviceURI(c.uri);
-    EXPECT_EQ(Make(callback)->mfpURL, c.address) << c.uri.value_or("(none)");
+    EXPECT_EQ(Make(callback)->device().mfpURL, c.address) << c.uri.value_or("(none)");
   }
 }
 
@@ -56,19 +56,19 @@ TEST_F(Lifecycle, LeavesOutWhatAHostWithoutAPPDCannotGive) {
   auto callback = testsupport::MakeCallback();
   callback->SetConstraintHandling(false);
   auto panel = Make(callback);
-  EXPECT_FALSE(panel->ppd);
-  EXPECT_FALSE(panel->modelStringRef || panel->mfpURL || panel->preferenceName ||
-               panel->requestData);
-  EXPECT_TRUE(panel->spaceImage);
+  EXPECT_FALSE(panel->host().ppd);
+  EXPECT_FALSE(panel->device().modelStringRef || panel->device().mfpURL ||
+               panel->device().preferenceName || panel->device().requestData);
+  EXPECT_TRUE(panel->host().spaceImage);
   panel->panelView();
-  EXPECT_TRUE(panel->retentionCheckBox);
-  EXPECT_FALSE(panel->folderSelectionPopup) << "no hard disk: the layout without filing";
+  EXPECT_TRUE(panel->outlets().retentionCheckBox);
+  EXPECT_FALSE(panel->outlets().folderSelectionPopup) << "no hard disk: the layout without filing";
 }
 
 TEST_F(Lifecycle, NamesNoDomainForAPrinterWithoutIdentifier) {
   auto callback = testsupport::MakeCallback();
   callback->GetPrinter().SetID(std::nullopt);
-  EXPECT_FALSE(Make(callback)->preferenceName);
+  EXPECT_FALSE(Make(callback)->device().preferenceName);
 }
 
 TEST_F(Lifecycle, ResizesOnlyOnTenFiveOrLater) {
@@ -90,7 +90,7 @@ TEST_F(Lifecycle, ResizesOnlyOnTenFiveOrLater) {
     }
     services.Get().SetSystemVersionPath(path);
     EXPECT_EQ(runningOnLeopardOrLater(), c.later) << c.version.value_or("(no file)");
-    EXPECT_EQ(Make(testsupport::MakeCallback())->canResizeView, c.later);
+    EXPECT_EQ(Make(testsupport::MakeCallback())->host().canResizeView, c.later);
   }
 }
 
@@ -111,15 +111,15 @@ TEST_F(Lifecycle, LoadsTheLayoutOfTheHardDiskOnce) {
   auto panel = Make(testsupport::MakeCallback(true));
   platform::ViewRef view = panel->panelView();
   ASSERT_TRUE(view);
-  EXPECT_TRUE(panel->hasInited);
-  EXPECT_TRUE(panel->folderSelectionPopup);
-  EXPECT_TRUE(panel->getFolderNameButton);
+  EXPECT_TRUE(panel->host().hasInited);
+  EXPECT_TRUE(panel->outlets().folderSelectionPopup);
+  EXPECT_TRUE(panel->outlets().getFolderNameButton);
   EXPECT_EQ(panel->panelView(), view);
 
   auto noDisk = Make(testsupport::MakeCallback(false));
   noDisk->panelView();
-  EXPECT_TRUE(noDisk->suspendKeyEditText);
-  EXPECT_FALSE(noDisk->folderSelectionPopup || noDisk->printersAddressEditText);
+  EXPECT_TRUE(noDisk->outlets().suspendKeyEditText);
+  EXPECT_FALSE(noDisk->outlets().folderSelectionPopup || noDisk->outlets().printersAddressEditText);
 }
 
 TEST_F(Lifecycle, StillBuildsWhenTheBundleCannotLoadLayouts) {
@@ -127,7 +127,7 @@ TEST_F(Lifecycle, StillBuildsWhenTheBundleCannotLoadLayouts) {
   auto panel = OrvanePrintPdeKv900JC::initWithCallback(
       testsupport::MakeCallback(), platform::Bundle::BundleWithPath(bare.Path()));
   EXPECT_FALSE(panel->panelView());
-  EXPECT_TRUE(panel->hasInited);
+  EXPECT_TRUE(panel->host().hasInited);
   EXPECT_TRUE(panel->restoreValuesAndReturnError(nullptr));
   EXPECT_TRUE(panel->saveValuesAndReturnError(nullptr));
   EXPECT_TRUE(panel->shouldPrint());
@@ -136,14 +136,14 @@ TEST_F(Lifecycle, StillBuildsWhenTheBundleCannotLoadLayouts) {
 TEST_F(Lifecycle, ARestoreBeforeTheViewLoadsItItself) {
   auto first = Make(testsupport::MakeCallback());
   first->restoreValuesAndReturnError(nullptr);
-  EXPECT_TRUE(first->panelViewRef);
-  EXPECT_TRUE(first->isPanelViewRetain);
-  EXPECT_TRUE(first->callRestoreValuesFunction);
+  EXPECT_TRUE(first->host().panelViewRef);
+  EXPECT_TRUE(first->host().isPanelViewRetain);
+  EXPECT_TRUE(first->host().callRestoreValuesFunction);
 
   auto second = Make(testsupport::MakeCallback());
   second->panelView();
   second->restoreValuesAndReturnError(nullptr);
-  EXPECT_FALSE(second->isPanelViewRetain);
+  EXPECT_FALSE(second->host().isPanelViewRetain);
 }
 
 TEST_F(Lifecycle, ActionsOfAViewThatOutlivesItsControllerDoNothing) {
@@ -175,9 +175,9 @@ TEST_F(Lifecycle, PrintRunsTheSequencesTheDialogSkipped) {
   auto callback = testsupport::MakeCallback();
   auto panel = Make(callback);
   EXPECT_TRUE(panel->shouldPrint());
-  EXPECT_TRUE(panel->callRestoreValuesFunction);
-  EXPECT_TRUE(panel->callSaveValuesFunction);
-  EXPECT_TRUE(panel->hasInited);
+  EXPECT_TRUE(panel->host().callRestoreValuesFunction);
+  EXPECT_TRUE(panel->host().callSaveValuesFunction);
+  EXPECT_TRUE(panel->host().hasInited);
 }
 
 TEST_F(Lifecycle, SummarizesNothingBeforeTheControlsExist) {
@@ -187,25 +187,28 @@ TEST_F(Lifecycle, SummarizesNothingBeforeTheControlsExist) {
 
 TEST_F(Lifecycle, SummarizesRetentionAndTheJobID) {
   auto panel = testsupport::MakePanel(testsupport::MakeCallback(), "JobControl3");
-  panel->userNameStaticText->SetStringValue(":User Name:");
-  panel->jobNameStaticText->SetStringValue("Job Name::");
-  panel->folderSelectionStaticText->SetStringValue("Stored to:");
-  panel->userNameEditText->SetStringValue("Ann");
-  panel->jobNameEditText->SetStringValue("Report");
+  panel->outlets().userNameStaticText->SetStringValue(":User Name:");
+  panel->outlets().jobNameStaticText->SetStringValue("Job Name::");
+  panel->outlets().folderSelectionStaticText->SetStringValue("Stored to:");
+  panel->outlets().userNameEditText->SetStringValue("Ann");
+  panel->outlets().jobNameEditText->SetStringValue("Report");
 
-  panel->retentionCheckBox->SetState(0);
+  panel->outlets().retentionCheckBox->SetState(0);
   std::map<std::string, std::string> off = panel->summaryInfo();
   std::map<std::string, std::string> expectedOff = {
-      {panel->retentionCheckBox->GetTitle(), "Off"}, {"User Name", "Ann"}, {"Job Name", "Report"}};
+      {panel->outlets().retentionCheckBox->GetTitle(), "Off"},
+      {"User Name", "Ann"},
+      {"Job Name", "Report"}};
   EXPECT_EQ(off, expectedOff);
 
-  panel->retentionCheckBox->SetState(1);
-  panel->suspendMatrix->SelectCellAtRow(1);
-  panel->folderSelectionPopup->SelectItemAtIndex(1);
+  panel->outlets().retentionCheckBox->SetState(1);
+  panel->outlets().suspendMatrix->SelectCellAtRow(1);
+  panel->outlets().folderSelectionPopup->SelectItemAtIndex(1);
   std::map<std::string, std::string> on = panel->summaryInfo();
-  EXPECT_EQ(on.at(panel->retentionCheckBox->GetTitle()), "On");
-  EXPECT_EQ(on.at("Stored to"), panel->folderSelectionPopup->GetTitleOfSelectedItem());
-  EXPECT_EQ(on.at(panel->suspendBox->GetTitle()), panel->holdAfterRadioButton->GetTitle());
+  EXPECT_EQ(on.at(panel->outlets().retentionCheckBox->GetTitle()), "On");
+  EXPECT_EQ(on.at("Stored to"), panel->outlets().folderSelectionPopup->GetTitleOfSelectedItem());
+  EXPECT_EQ(on.at(panel->outlets().suspendBox->GetTitle()),
+            panel->outlets().holdAfterRadioButton->GetTitle());
   EXPECT_EQ(on.size(), 5u);
 }
 

@@ -46,8 +46,8 @@ TEST_F(PlugIn, NamesItsPanelOnceAndClaimsNoPPDOption) {
   auto panel = OrvanePrintPdeKv900JC::initWithCallback(testsupport::MakeCallback(),
                                                        testsupport::TestBundle());
   EXPECT_EQ(panel->panelName(), "Job Handling");
-  ASSERT_TRUE(panel->thePDEName);
-  panel->thePDEName = "kept";
+  ASSERT_TRUE(panel->host().thePDEName);
+  panel->setPanelName("kept");
   EXPECT_EQ(panel->panelName(), "kept");  // computed on the first request only
   EXPECT_EQ(panel->panelKind(), "orvane.print.pde.kv900.JobControlKind");
   EXPECT_TRUE(panel->supportedPPDOptionKeys().empty());

@@ -34,10 +34,10 @@ std::string SaveName(const std::string& host, int save) {
 // Sets the job-ID fields as `host` does for its save number `save`, locked
 // as `lockJobName` says.
 void FillJobID(OrvanePrintPdeKv900JC& panel, const std::string& host, int save, bool lockJobName) {
-  panel.userNameEditText->SetStringValue(SaveName(host, save));
-  panel.jobNameEditText->SetStringValue(SaveName(host, save));
-  panel.userNameButton->SetState(1);
-  panel.jobNameButton->SetState(lockJobName ? 1 : 0);
+  panel.outlets().userNameEditText->SetStringValue(SaveName(host, save));
+  panel.outlets().jobNameEditText->SetStringValue(SaveName(host, save));
+  panel.outlets().userNameButton->SetState(1);
+  panel.outlets().jobNameButton->SetState(lockJobName ? 1 : 0);
 }
 
 FolderList ManyFolders(int count) {
@@ -103,7 +103,7 @@ TEST_F(PreferenceFault, AKilledWriteLeavesTheOldDomainOrTheNew) {
   constexpr int kFolders = 1000;
   PanelRef panel = MakePanel();
   // A long list makes a long write, with more moments to be killed at.
-  panel->folderList = ManyFolders(kFolders);
+  testsupport::LoadFolderList(*panel, ManyFolders(kFolders));
   ASSERT_TRUE(panel->SaveFolderPreference());
   FillJobID(*panel, "dialog", 0, true);
   ASSERT_TRUE(panel->SaveUserPreference());
@@ -212,7 +212,7 @@ class Dialog {
     int save = 0;
     while (read(commands, &save, sizeof save) == sizeof save) {
       if (folders) {
-        panel->folderList = *folders;
+        testsupport::LoadFolderList(*panel, *folders);
         panel->SaveFolderPreference();
         folders = nullptr;
       }

@@ -36,29 +36,31 @@ const std::string kModel = "Orvane kv900";
 struct Lockable {
   const char* key;
   uint32_t bit;
-  platform::TextField* Controller::*editText;
-  platform::Button* Controller::*lockButton;
-  std::optional<std::string> Controller::*held;
+  platform::TextField* Controller::Outlets::*editText;
+  platform::Button* Controller::Outlets::*lockButton;
+  std::optional<std::string> Controller::HeldPreferences::*held;
 };
 const Lockable kLockables[] = {
-    {"pass code", 1, &Controller::suspendKeyEditText, &Controller::suspendKeyButton,
-     &Controller::prefSuspendKeyStringRef},
-    {"user login name", 2, &Controller::loginNameEditText, &Controller::loginNameButton,
-     &Controller::prefLoginNameStringRef},
-    {"user password", 4, &Controller::passwordEditText, &Controller::passwordButton,
-     &Controller::prefPasswordStringRef},
-    {"user name", 8, &Controller::userNameEditText, &Controller::userNameButton,
-     &Controller::prefUserNameStringRef},
-    {"job name", 16, &Controller::jobNameEditText, &Controller::jobNameButton,
-     &Controller::prefJobNameStringRef},
-    {"folder pass code", 32, &Controller::folderPasswordEditText, &Controller::folderPasswordButton,
-     &Controller::prefFolderPassStringRef},
-    {"user number", 64, &Controller::userNumberEditText, &Controller::userNumberButton,
-     &Controller::prefUserNumberStringRef},
-    {"account number", 128, &Controller::accountNumberEditText, &Controller::accountNumberButton,
-     &Controller::prefAccountNumberStringRef},
-    {"folder name", 256, &Controller::folderNameEditText, &Controller::folderNameButton,
-     &Controller::prefFolderNameStringRef},
+    {"pass code", 1, &Controller::Outlets::suspendKeyEditText,
+     &Controller::Outlets::suspendKeyButton, &Controller::HeldPreferences::prefSuspendKeyStringRef},
+    {"user login name", 2, &Controller::Outlets::loginNameEditText,
+     &Controller::Outlets::loginNameButton, &Controller::HeldPreferences::prefLoginNameStringRef},
+    {"user password", 4, &Controller::Outlets::passwordEditText,
+     &Controller::Outlets::passwordButton, &Controller::HeldPreferences::prefPasswordStringRef},
+    {"user name", 8, &Controller::Outlets::userNameEditText, &Controller::Outlets::userNameButton,
+     &Controller::HeldPreferences::prefUserNameStringRef},
+    {"job name", 16, &Controller::Outlets::jobNameEditText, &Controller::Outlets::jobNameButton,
+     &Controller::HeldPreferences::prefJobNameStringRef},
+    {"folder pass code", 32, &Controller::Outlets::folderPasswordEditText,
+     &Controller::Outlets::folderPasswordButton,
+     &Controller::HeldPreferences::prefFolderPassStringRef},
+    {"user number", 64, &Controller::Outlets::userNumberEditText,
+     &Controller::Outlets::userNumberButton, &Controller::HeldPreferences::prefUserNumberStringRef},
+    {"account number", 128, &Controller::Outlets::accountNumberEditText,
+     &Controller::Outlets::accountNumberButton,
+     &Controller::HeldPreferences::prefAccountNumberStringRef},
+    {"folder name", 256, &Controller::Outlets::folderNameEditText,
+     &Controller::Outlets::folderNameButton, &Controller::HeldPreferences::prefFolderNameStringRef},
 };
 
 // The text of decrypted bytes, up to the first zero byte.
@@ -135,11 +137,11 @@ class PreferenceTest : public ::testing::Test {
 TEST_F(PreferenceTest, FirstUseMakesAPrivateDomainWithOnlyTheCheckKeys) {
   auto panel = MakePanel();
   EXPECT_EQ(StoredDomain(), (PlistDictionary{{"Job Handling", Fresh()}}));
-  EXPECT_EQ(panel->prefHoldButtonFlag, 0u);
+  EXPECT_EQ(panel->heldPreferences().prefHoldButtonFlag, 0u);
   for (const auto& field : kLockables)
-    EXPECT_FALSE((*panel).*field.held) << field.key;
-  EXPECT_FALSE(panel->prefAuthenticationBooleanRef);
-  EXPECT_EQ(panel->folderList, FolderList());
+    EXPECT_FALSE(panel->heldPreferences().*field.held) << field.key;
+  EXPECT_FALSE(panel->heldPreferences().prefAuthenticationBooleanRef);
+  EXPECT_EQ(panel->device().folderList, FolderList());
   EXPECT_EQ(ModeOf(services_.PrefsDir()), 0700u);
   EXPECT_EQ(ModeOf(DomainPath()), 0600u);
 }
@@ -191,10 +193,10 @@ TEST_F(PreferenceTest, AnotherModelOrReleaseEmptiesThePanelDictionary) {
     ASSERT_TRUE(domain);
     EXPECT_EQ(domain->at("Other Panel"), PlistValue("kept"));
     EXPECT_EQ(StoredPanel(), c.reset ? Fresh() : c.stored);
-    EXPECT_EQ(panel->prefHoldButtonFlag, c.reset ? 0u : 1u);
-    EXPECT_EQ(panel->prefSuspendKeyStringRef,
+    EXPECT_EQ(panel->heldPreferences().prefHoldButtonFlag, c.reset ? 0u : 1u);
+    EXPECT_EQ(panel->heldPreferences().prefSuspendKeyStringRef,
               c.reset ? std::nullopt : std::optional<std::string>("ABC"));
-    EXPECT_EQ(panel->folderList->size(), c.reset ? 0u : 1u);
+    EXPECT_EQ(panel->device().folderList->size(), c.reset ? 0u : 1u);
   }
 }
 
@@ -203,62 +205,67 @@ TEST_F(PreferenceTest, EachFieldIsStoredInItsForm) {
   const std::string kLogin255(255, 'x');
   const struct {
     const char* what;
-    platform::TextField* Controller::*field;
+    platform::TextField* Controller::Outlets::*field;
     std::string text;
     const char* key;
     Form form;
     std::string plain;  // what the stored value decrypts to
     size_t length;      // of the stored value
   } kCases[] = {
-      {"pass code of 20 characters", &Controller::suspendKeyEditText, "12345678901234567890",
-       "pass code", kHex, "1234567890123456", 32},
-      {"pass code that stops at a character the encoding lacks", &Controller::suspendKeyEditText,
+      {"pass code of 20 characters", &Controller::Outlets::suspendKeyEditText,
+       "12345678901234567890", "pass code", kHex, "1234567890123456", 32},
+      {"pass code that stops at a character the encoding lacks",
+       &Controller::Outlets::suspendKeyEditText,
        "12\xE4\xB8\xAD"
        "34",
        "pass code", kHex, "12", 32},
-      {"empty pass code", &Controller::suspendKeyEditText, "", "pass code", kHex, "", 0},
-      {"password of 10 characters", &Controller::passwordEditText, "abcdefghij", "user password",
-       kHex, "abcdefghij", 64},
-      {"password of 40 characters", &Controller::passwordEditText, std::string(40, 'p'),
+      {"empty pass code", &Controller::Outlets::suspendKeyEditText, "", "pass code", kHex, "", 0},
+      {"password of 10 characters", &Controller::Outlets::passwordEditText, "abcdefghij",
+       "user password", kHex, "abcdefghij", 64},
+      {"password of 40 characters", &Controller::Outlets::passwordEditText, std::string(40, 'p'),
        "user password", kHex, std::string(32, 'p'), 64},
-      {"empty password", &Controller::passwordEditText, "", "user password", kHex, "", 0},
-      {"user number", &Controller::userNumberEditText, "42", "user number", kHex, "42", 32},
-      {"account number", &Controller::accountNumberEditText, "12345", "account number", kHex,
-       "12345", 32},
-      {"login name of 16 bytes", &Controller::loginNameEditText, "abcdefghijklmnop",
+      {"empty password", &Controller::Outlets::passwordEditText, "", "user password", kHex, "", 0},
+      {"user number", &Controller::Outlets::userNumberEditText, "42", "user number", kHex, "42",
+       32},
+      {"account number", &Controller::Outlets::accountNumberEditText, "12345", "account number",
+       kHex, "12345", 32},
+      {"login name of 16 bytes", &Controller::Outlets::loginNameEditText, "abcdefghijklmnop",
        "user login name", kBase64, "abcdefghijklmnop", 24},
-      {"login name of 17 bytes", &Controller::loginNameEditText, "abcdefghijklmnopq",
+      {"login name of 17 bytes", &Controller::Outlets::loginNameEditText, "abcdefghijklmnopq",
        "user login name", kBase64, "abcdefghijklmnopq", 44},
-      {"login name of 300 characters", &Controller::loginNameEditText, std::string(300, 'x'),
-       "user login name", kBase64, kLogin255, 344},
-      {"login name in the system encoding", &Controller::loginNameEditText,
+      {"login name of 300 characters", &Controller::Outlets::loginNameEditText,
+       std::string(300, 'x'), "user login name", kBase64, kLogin255, 344},
+      {"login name in the system encoding", &Controller::Outlets::loginNameEditText,
        "Fr\xC3\xA9"
        "d",
        "user login name", kBase64,
        "Fr\x8E"
        "d",
        24},
-      {"login name whose first character the encoding lacks", &Controller::loginNameEditText,
+      {"login name whose first character the encoding lacks",
+       &Controller::Outlets::loginNameEditText,
        "\xE4\xB8\xAD"
        "ab",
        "user login name", kBase64, "", 0},
-      {"folder pass code", &Controller::folderPasswordEditText, "12345678", "folder pass code",
-       kHex, "12345678", 32},
-      {"folder pass code beyond one block", &Controller::folderPasswordEditText,
+      {"folder pass code", &Controller::Outlets::folderPasswordEditText, "12345678",
+       "folder pass code", kHex, "12345678", 32},
+      {"folder pass code beyond one block", &Controller::Outlets::folderPasswordEditText,
        "12345678901234567890", "folder pass code", kHex, "1234567890123456", 32},
-      {"folder pass code not in ASCII", &Controller::folderPasswordEditText, "12\xC3\xA9",
+      {"folder pass code not in ASCII", &Controller::Outlets::folderPasswordEditText, "12\xC3\xA9",
        "folder pass code", kHex, "", 0},
-      {"folder pass code over 255 bytes", &Controller::folderPasswordEditText,
+      {"folder pass code over 255 bytes", &Controller::Outlets::folderPasswordEditText,
        std::string(256, '1'), "folder pass code", kHex, "", 0},
-      {"user name", &Controller::userNameEditText, "Zo\xC3\xAB \xE4\xB8\xAD", "user name", kPlain,
-       "Zo\xC3\xAB \xE4\xB8\xAD", 8},
-      {"job name", &Controller::jobNameEditText, "Report", "job name", kPlain, "Report", 6},
-      {"folder name", &Controller::folderNameEditText, "a/b", "folder name", kPlain, "a/b", 3},
+      {"user name", &Controller::Outlets::userNameEditText, "Zo\xC3\xAB \xE4\xB8\xAD", "user name",
+       kPlain, "Zo\xC3\xAB \xE4\xB8\xAD", 8},
+      {"job name", &Controller::Outlets::jobNameEditText, "Report", "job name", kPlain, "Report",
+       6},
+      {"folder name", &Controller::Outlets::folderNameEditText, "a/b", "folder name", kPlain, "a/b",
+       3},
   };
   auto panel = MakePanel();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    (panel.get()->*c.field)->SetStringValue(c.text);
+    (panel->outlets().*c.field)->SetStringValue(c.text);
     ASSERT_TRUE(panel->SaveUserPreference());
     std::string stored = StoredString(c.key);
     ASSERT_EQ(stored.size(), c.length);
@@ -291,10 +298,11 @@ TEST_F(PreferenceTest, TheMaskSaysWhichValuesComeBack) {
     SCOPED_TRACE(c.what);
     auto panel = MakePanel();
     for (const auto& field : kLockables) {
-      (panel.get()->*field.editText)->SetStringValue("1234");
-      (panel.get()->*field.lockButton)->SetState((c.locked & field.bit) ? 1 : 0);
+      (panel->outlets().*field.editText)->SetStringValue("1234");
+      (panel->outlets().*field.lockButton)->SetState((c.locked & field.bit) ? 1 : 0);
     }
-    panel->loginNameStringRef = "1234";
+    // A locked login name is masked in its field and held by the panel.
+    if (c.locked & 2) panel->loginNameButtonProc(panel->outlets().loginNameButton);
     ASSERT_TRUE(panel->SaveUserPreference());
     auto stored = StoredPanel();
     EXPECT_EQ(stored.at("hold button"), PlistValue(int64_t{c.locked}));
@@ -302,16 +310,16 @@ TEST_F(PreferenceTest, TheMaskSaysWhichValuesComeBack) {
 
     // Every value is saved; the next reading holds only the locked ones.
     auto next = MakePanel();
-    EXPECT_EQ(next->prefHoldButtonFlag, c.locked);
-    EXPECT_EQ(next->prefAuthenticationBooleanRef, true);
+    EXPECT_EQ(next->heldPreferences().prefHoldButtonFlag, c.locked);
+    EXPECT_EQ(next->heldPreferences().prefAuthenticationBooleanRef, true);
     for (const auto& field : kLockables) {
       SCOPED_TRACE(field.key);
       ASSERT_TRUE(stored.at(field.key).AsString());
       EXPECT_FALSE(stored.at(field.key).AsString()->empty());
       if (c.locked & field.bit) {
-        EXPECT_EQ((*next).*field.held, *stored.at(field.key).AsString());
+        EXPECT_EQ(next->heldPreferences().*field.held, *stored.at(field.key).AsString());
       } else {
-        EXPECT_FALSE((*next).*field.held);
+        EXPECT_FALSE(next->heldPreferences().*field.held);
       }
     }
   }
@@ -319,15 +327,16 @@ TEST_F(PreferenceTest, TheMaskSaysWhichValuesComeBack) {
 
 TEST_F(PreferenceTest, ALockedLoginNameIsTheHeldOne) {
   auto panel = MakePanel();
-  panel->loginNameEditText->SetStringValue("\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
-  panel->loginNameButton->SetState(1);
-  panel->loginNameStringRef = "realname";
+  panel->outlets().loginNameEditText->SetStringValue("realname");
+  panel->outlets().loginNameButton->SetState(1);
+  panel->loginNameButtonProc(panel->outlets().loginNameButton);
+  ASSERT_NE(panel->outlets().loginNameEditText->GetStringValue(), "realname");
   ASSERT_TRUE(panel->SaveUserPreference());
   EXPECT_EQ(DecryptBase64(StoredString("user login name")), "realname");
 
-  panel->loginNameStringRef.reset();
-  panel->loginNameEditText->SetStringValue("typed");
-  panel->loginNameButton->SetState(0);
+  panel->outlets().loginNameButton->SetState(0);
+  panel->loginNameButtonProc(panel->outlets().loginNameButton);
+  panel->outlets().loginNameEditText->SetStringValue("typed");
   ASSERT_TRUE(panel->SaveUserPreference());
   EXPECT_EQ(DecryptBase64(StoredString("user login name")), "typed");
 }
@@ -335,7 +344,7 @@ TEST_F(PreferenceTest, ALockedLoginNameIsTheHeldOne) {
 TEST_F(PreferenceTest, AuthenticationFollowsTheSelectedRow) {
   auto panel = MakePanel();
   for (int row : {1, 0}) {
-    panel->authenticationMatrix->SelectCellAtRow(row);
+    panel->outlets().authenticationMatrix->SelectCellAtRow(row);
     ASSERT_TRUE(panel->SaveUserPreference());
     EXPECT_EQ(StoredPanel().at("authentication"), PlistValue(row == 0));
   }
@@ -364,20 +373,20 @@ TEST_F(PreferenceTest, KeysAnOperationDoesNotSetSurviveOtherWriters) {
       {"a locked login name with none held keeps the stored one",
        "JobControl5",
        [](Controller& p) {
-         p.loginNameButton->SetState(1);
-         p.loginNameStringRef.reset();
+         p.outlets().loginNameButton->SetState(1);
+         ASSERT_FALSE(p.loginNameMask().loginNameStringRef);
        },
        [](Controller& p) { return p.SaveUserPreference(); },
        {{"user login name", "KEPT"}}},
       {"the folder list keeps the user values",
        "JobControl3",
        [](Controller& p) {
-         p.folderList = FolderList{{"Mine", false, true, false}};
+         testsupport::LoadFolderList(p, FolderList{{"Mine", false, true, false}});
        },
        [](Controller& p) { return p.SaveFolderPreference(); },
        {{"pass code", "AB"}, {"hold button", int64_t{1}}}},
       {"no list and no address field keep both", "JobControl5",
-       [](Controller& p) { p.folderList.reset(); },
+       [](Controller& p) { testsupport::LoadFolderList(p, std::nullopt); },
        [](Controller& p) { return p.SaveFolderPreference(); }, kFiles},
       {"a matching check keeps everything", "JobControl5", [](Controller&) {},
        [](Controller& p) {
@@ -413,21 +422,21 @@ TEST_F(PreferenceTest, ReadsSeeWhatAnotherWriterStored) {
                                          {"files", PlistArray{PlistDictionary{{"name", "F"}}}}})}});
   panel->GetUserPreference();
   panel->GetFolderPreference();
-  EXPECT_EQ(panel->prefHoldButtonFlag, 8u);
-  EXPECT_EQ(panel->prefUserNameStringRef, "Other");
-  EXPECT_EQ(panel->folderList, (FolderList{{"F", false, false, false}}));
+  EXPECT_EQ(panel->heldPreferences().prefHoldButtonFlag, 8u);
+  EXPECT_EQ(panel->heldPreferences().prefUserNameStringRef, "Other");
+  EXPECT_EQ(panel->device().folderList, (FolderList{{"F", false, false, false}}));
 }
 
 TEST_F(PreferenceTest, TheFolderListAndAddressComeBack) {
   auto panel = MakePanel("JobControl3");
-  panel->printersAddressEditText->SetStringValue("192.0.2.7");
+  panel->outlets().printersAddressEditText->SetStringValue("192.0.2.7");
   const FolderList kList = {{"Quick", false, false, false},
                             {std::nullopt, true, false, true},
                             {"Locked", true, true, false}};
-  panel->folderList = kList;
+  testsupport::LoadFolderList(*panel, kList);
   ASSERT_TRUE(panel->SaveFolderPreference());
   EXPECT_EQ(StoredString("address"), "192.0.2.7");
-  EXPECT_EQ(MakePanel()->folderList, kList);
+  EXPECT_EQ(MakePanel()->device().folderList, kList);
 }
 
 // Whatever lies in the file, the panel opens and reads no more than it can
@@ -450,8 +459,8 @@ TEST_F(PreferenceTest, ACorruptOrForeignFileOpensThePanel) {
     fs::create_directories(services_.PrefsDir());
     std::ofstream(DomainPath(), std::ios::binary) << c.contents;
     auto panel = MakePanel();
-    EXPECT_EQ(panel->prefHoldButtonFlag, 0u);
-    EXPECT_EQ(panel->folderList, FolderList());
+    EXPECT_EQ(panel->heldPreferences().prefHoldButtonFlag, 0u);
+    EXPECT_EQ(panel->device().folderList, FolderList());
     EXPECT_EQ(StoredPanel(), Fresh());
   }
 }
@@ -519,10 +528,10 @@ TEST_F(PreferenceTest, StoredValuesOfTheWrongTypeAreReadSoundly) {
     SCOPED_TRACE(c.what);
     StoreDomain({{"Job Handling", Checked(c.stored)}});
     auto panel = MakePanel();
-    EXPECT_EQ(panel->prefHoldButtonFlag, c.mask);
-    EXPECT_EQ(panel->prefSuspendKeyStringRef, c.passCode);
-    EXPECT_EQ(panel->prefAuthenticationBooleanRef, c.authentication);
-    EXPECT_EQ(panel->folderList, c.folders);
+    EXPECT_EQ(panel->heldPreferences().prefHoldButtonFlag, c.mask);
+    EXPECT_EQ(panel->heldPreferences().prefSuspendKeyStringRef, c.passCode);
+    EXPECT_EQ(panel->heldPreferences().prefAuthenticationBooleanRef, c.authentication);
+    EXPECT_EQ(panel->device().folderList, c.folders);
   }
 }
 
@@ -543,15 +552,15 @@ TEST_F(PreferenceTest, HostileIdentifiersStayInThePreferencesDirectory) {
     auto callback = testsupport::MakeCallback();
     callback->GetPrinter().SetID(c.id);
     auto panel = testsupport::MakePanel(callback, "JobControl5");
-    panel->suspendKeyEditText->SetStringValue("1234");
-    panel->suspendKeyButton->SetState(1);
+    panel->outlets().suspendKeyEditText->SetStringValue("1234");
+    panel->outlets().suspendKeyButton->SetState(1);
     EXPECT_EQ(panel->SaveUserPreference(), c.kept);
 
     auto again = testsupport::MakeCallback();
     again->GetPrinter().SetID(c.id);
     auto next = testsupport::MakePanel(again, "JobControl5");
-    EXPECT_EQ(next->prefHoldButtonFlag, c.kept ? 1u : 0u);
-    EXPECT_EQ(next->prefSuspendKeyStringRef.has_value(), c.kept);
+    EXPECT_EQ(next->heldPreferences().prefHoldButtonFlag, c.kept ? 1u : 0u);
+    EXPECT_EQ(next->heldPreferences().prefSuspendKeyStringRef.has_value(), c.kept);
   }
   // Only files directly in the preferences directory, beside the scratch
   // temporary directory.
@@ -583,12 +592,12 @@ TEST_F(PreferenceTest, WithoutAStoreThePanelOpensAndSavesNothing) {
     auto callback = testsupport::MakeCallback();
     callback->GetPrinter().SetID(c.printerID);
     auto panel = testsupport::MakePanel(callback, "JobControl3");
-    panel->suspendKeyButton->SetState(1);
+    panel->outlets().suspendKeyButton->SetState(1);
     EXPECT_FALSE(panel->SaveUserPreference());
     EXPECT_FALSE(panel->SaveFolderPreference());
     panel->GetUserPreference();
-    EXPECT_EQ(panel->prefHoldButtonFlag, 0u);
-    EXPECT_FALSE(panel->folderList);
+    EXPECT_EQ(panel->heldPreferences().prefHoldButtonFlag, 0u);
+    EXPECT_FALSE(panel->device().folderList);
   }
   services_.Get().SetPreferencesDirectory(services_.PrefsDir());
   EXPECT_FALSE(fs::exists(services_.PrefsDir()));

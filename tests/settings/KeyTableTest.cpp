@@ -103,23 +103,23 @@ TEST(HoldButtonMask, SetsOneBitPerLockedButton) {
       {"userNameButton", 8},    {"jobNameButton", 16},        {"folderPasswordButton", 32},
       {"userNumberButton", 64}, {"accountNumberButton", 128}, {"folderNameButton", 256}};
   auto lock = [&](const char* outlet, int state) {
-    auto* button = dynamic_cast<platform::Button*>(panel->panelViewRef->FindControl(outlet));
+    auto* button = dynamic_cast<platform::Button*>(panel->host().panelViewRef->FindControl(outlet));
     ASSERT_NE(button, nullptr) << outlet;
     button->SetState(state);
   };
-  EXPECT_EQ(HoldButtonMask(*panel), 0u);
+  EXPECT_EQ(HoldButtonMask(panel->outlets()), 0u);
   for (const auto& [outlet, bit] : kBits) {
     lock(outlet, 1);
-    EXPECT_EQ(HoldButtonMask(*panel), bit) << outlet;
+    EXPECT_EQ(HoldButtonMask(panel->outlets()), bit) << outlet;
     lock(outlet, 0);
   }
   for (const auto& [outlet, bit] : kBits)
     lock(outlet, 1);
-  EXPECT_EQ(HoldButtonMask(*panel), 511u);
+  EXPECT_EQ(HoldButtonMask(panel->outlets()), 511u);
 
   // A layout without a button counts it as unlocked.
-  panel->folderNameButton = nullptr;
-  EXPECT_EQ(HoldButtonMask(*panel), 255u);
+  ASSERT_TRUE(panel->ConnectOutlet("folderNameButton", nullptr));
+  EXPECT_EQ(HoldButtonMask(panel->outlets()), 255u);
 }
 
 }  // namespace

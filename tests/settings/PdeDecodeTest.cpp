@@ -68,19 +68,19 @@ class PdeDecode : public testing::Test {
 
 TEST_F(PdeDecode, ReadsTheTypicalJob) {
   Open("JobControl3");
-  panel_->retentionCheckBox->SetState(1);
-  panel_->suspendMatrix->SelectCellAtRow(1);
-  panel_->suspendKeyEditText->SetStringValue("1234");
-  panel_->folderSelectionPopup->SelectItemAtIndex(1);
-  panel_->folderPasswordEditText->SetStringValue("7");
-  panel_->loginNameEditText->SetStringValue("alice");
-  panel_->passwordEditText->SetStringValue("0123456789abcdef");
-  panel_->userNumberEditText->SetStringValue("42");
-  panel_->accountNumberEditText->SetStringValue("123");
-  panel_->userNameEditText->SetStringValue("Test \"User\"");
-  panel_->jobNameEditText->SetStringValue("Caf\xC3\xA9 menu");
-  panel_->suspendKeyButton->SetState(1);
-  panel_->jobNameButton->SetState(1);
+  panel_->outlets().retentionCheckBox->SetState(1);
+  panel_->outlets().suspendMatrix->SelectCellAtRow(1);
+  panel_->outlets().suspendKeyEditText->SetStringValue("1234");
+  panel_->outlets().folderSelectionPopup->SelectItemAtIndex(1);
+  panel_->outlets().folderPasswordEditText->SetStringValue("7");
+  panel_->outlets().loginNameEditText->SetStringValue("alice");
+  panel_->outlets().passwordEditText->SetStringValue("0123456789abcdef");
+  panel_->outlets().userNumberEditText->SetStringValue("42");
+  panel_->outlets().accountNumberEditText->SetStringValue("123");
+  panel_->outlets().userNameEditText->SetStringValue("Test \"User\"");
+  panel_->outlets().jobNameEditText->SetStringValue("Caf\xC3\xA9 menu");
+  panel_->outlets().suspendKeyButton->SetState(1);
+  panel_->outlets().jobNameButton->SetState(1);
   Save();
 
   json expected = {
@@ -124,22 +124,22 @@ TEST_F(PdeDecode, ReadsTheWorstCase) {
   std::string login = Repeat("\xE5\xB1\xB1", 127) + "a";  // 127 two-byte characters and one
   std::string password = Repeat("\xE7\x94\xB0", 16);      // 16 two-byte characters
   std::string folder = "\xE8\xB3\x87\xE6\x96\x99";
-  panel_->retentionCheckBox->SetState(1);
-  panel_->suspendMatrix->SelectCellAtRow(2);
-  panel_->suspendKeyEditText->SetStringValue("12345678");
-  panel_->folderSelectionMatrix->SelectCellAtRow(2);
-  panel_->folderNameEditText->SetStringValue(folder);
-  panel_->folderPasswordEditText->SetStringValue("99999");
-  panel_->authenticationMatrix->SelectCellAtRow(1);
-  panel_->loginNameEditText->SetStringValue(login);
-  panel_->passwordEditText->SetStringValue(password);
-  panel_->userNumberEditText->SetStringValue("87654321");
-  panel_->accountNumberEditText->SetStringValue("54321");
-  panel_->userNameEditText->SetStringValue("\xE5\xB1\xB1\xE7\x94\xB0\"");
-  panel_->jobNameEditText->SetStringValue(Repeat("\xE8\xB3\x87", 20));
+  panel_->outlets().retentionCheckBox->SetState(1);
+  panel_->outlets().suspendMatrix->SelectCellAtRow(2);
+  panel_->outlets().suspendKeyEditText->SetStringValue("12345678");
+  panel_->outlets().folderSelectionMatrix->SelectCellAtRow(2);
+  panel_->outlets().folderNameEditText->SetStringValue(folder);
+  panel_->outlets().folderPasswordEditText->SetStringValue("99999");
+  panel_->outlets().authenticationMatrix->SelectCellAtRow(1);
+  panel_->outlets().loginNameEditText->SetStringValue(login);
+  panel_->outlets().passwordEditText->SetStringValue(password);
+  panel_->outlets().userNumberEditText->SetStringValue("87654321");
+  panel_->outlets().accountNumberEditText->SetStringValue("54321");
+  panel_->outlets().userNameEditText->SetStringValue("\xE5\xB1\xB1\xE7\x94\xB0\"");
+  panel_->outlets().jobNameEditText->SetStringValue(Repeat("\xE8\xB3\x87", 20));
   for (const HoldButton& hold : kHoldButtons)
-    (panel_.get()->*hold.button)->SetState(1);
-  panel_->loginNameStringRef = login;
+    (panel_->outlets().*hold.button)->SetState(1);
+  panel_->loginNameButtonProc(panel_->outlets().loginNameButton);
   Save();
 
   json expected = {
@@ -180,9 +180,9 @@ TEST_F(PdeDecode, ReadsTheWorstCase) {
 // does not match; what cannot be decoded is named.
 TEST_F(PdeDecode, ReportsWhatDoesNotMatch) {
   Open("JobControl3");
-  panel_->retentionCheckBox->SetState(1);
-  panel_->suspendKeyEditText->SetStringValue("1234");
-  panel_->folderPasswordEditText->SetStringValue("7");
+  panel_->outlets().retentionCheckBox->SetState(1);
+  panel_->outlets().suspendKeyEditText->SetStringValue("1234");
+  panel_->outlets().folderPasswordEditText->SetStringValue("7");
   Save();
   auto& settings = callback_->GetSettings();
   std::string original = *settings.GetValue(printkey::kFolderPassword);
@@ -209,8 +209,8 @@ TEST_F(PdeDecode, ReportsWhatDoesNotMatch) {
 
 TEST_F(PdeDecode, AnotherKeyDecryptsNothingThatMatches) {
   Open("JobControl3");
-  panel_->retentionCheckBox->SetState(1);
-  panel_->suspendKeyEditText->SetStringValue("1234");
+  panel_->outlets().retentionCheckBox->SetState(1);
+  panel_->outlets().suspendKeyEditText->SetStringValue("1234");
   Save();
   json decoded = Decode("--key 000102030405060708090A0B0C0D0E0F");
   EXPECT_EQ(decoded["jobSuspendKey"], "mismatch");

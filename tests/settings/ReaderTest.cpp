@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/prefs/PropertyList.h"
+#include "platform/prefs/UserDefaults.h"
 #include "settings/KeyTable.h"
 #include "settings/TextForms.h"
 #include "settings/crypto/Crypto.h"
@@ -27,6 +29,16 @@ class Reader : public ::testing::Test {
     callback->GetSettings().SetValue(kPrefix + name, value);
   }
   void Restore() { panel->restoreValuesAndReturnError(nullptr); }
+  // Stores the panel's values in the printer's preference domain, as a
+  // dialog with locked fields leaves them, and has the panel read them.
+  void HoldPreferences(platform::PlistDictionary values) {
+    ASSERT_TRUE(panel->device().preferenceName);
+    platform::UserDefaults store(services.PrefsDir());
+    store.setPersistentDomain({{"Job Handling", std::move(values)}},
+                              *panel->device().preferenceName);
+    ASSERT_TRUE(store.synchronize());
+    panel->GetUserPreference();
+  }
 
   testsupport::ScopedServices services;
   std::shared_ptr<host::HostCallback> callback = testsupport::MakeCallback();
@@ -43,10 +55,10 @@ TEST_F(Reader, TurnsTheHoldCodeIntoRetentionAndRow) {
     callback = testsupport::MakeCallback();
     if (c.code) Set("jobSuspend", *c.code);
     Open("JobControl3");
-    panel->suspendMatrix->SelectCellAtRow(2);
+    panel->outlets().suspendMatrix->SelectCellAtRow(2);
     Restore();
-    EXPECT_EQ(panel->retentionCheckBox->GetState(), c.state) << c.code.value_or("absent");
-    EXPECT_EQ(panel->suspendMatrix->GetSelectedRow(), c.row) << c.code.value_or("absent");
+    EXPECT_EQ(panel->outlets().retentionCheckBox->GetState(), c.state) << c.code.value_or("absent");
+    EXPECT_EQ(panel->outlets().suspendMatrix->GetSelectedRow(), c.row) << c.code.value_or("absent");
   }
 }
 
@@ -69,20 +81,22 @@ TEST_F(Reader, ChoosesTheFilingDestination) {
       if (c.filing) Set("filing", *c.filing);
       if (c.path) Set("folderPath", *c.path);
       Open(layout);
-      if (panel->folderSelectionPopup) {
-        panel->folderList =
-            FolderList{{"Team", false, false, false}, {"reports", true, false, false}};
+      if (panel->outlets().folderSelectionPopup) {
+        testsupport::LoadFolderList(
+            *panel, FolderList{{"Team", false, false, false}, {"reports", true, false, false}});
         panel->makeFolderPopup();
       }
       Restore();
       std::string what = std::string(layout) + " filing " + c.filing.value_or("absent") + " path " +
                          c.path.value_or("absent");
-      if (panel->folderSelectionPopup) {
-        EXPECT_EQ(panel->folderSelectionPopup->GetIndexOfSelectedItem(), c.popupIndex) << what;
+      if (panel->outlets().folderSelectionPopup) {
+        EXPECT_EQ(panel->outlets().folderSelectionPopup->GetIndexOfSelectedItem(), c.popupIndex)
+            << what;
       } else {
-        EXPECT_EQ(panel->folderSelectionMatrix->GetSelectedRow(), c.radioRow) << what;
+        EXPECT_EQ(panel->outlets().folderSelectionMatrix->GetSelectedRow(), c.radioRow) << what;
         if (c.radioRow == 2) {
-          EXPECT_EQ(panel->folderNameEditText->GetStringValue(), *panel->folderNameStringRef);
+          EXPECT_EQ(panel->outlets().folderNameEditText->GetStringValue(),
+                    *panel->jobDefaults().folderNameStringRef);
         }
       }
     }
@@ -123,11 +137,11 @@ TEST_F(Reader, DecryptsCodesAndDiscardsOnesTooLongForAPassCode) {
     Open("JobControl5");
     Restore();
     platform::TextField* field =
-        std::string(c.key) == "jobSuspend2Key"    ? panel->suspendKeyEditText
-        : std::string(c.key) == "accountNumber2"  ? panel->accountNumberEditText
-        : std::string(c.key) == "folderPassword2" ? panel->folderPasswordEditText
-        : std::string(c.key) == "userNumber2"     ? panel->userNumberEditText
-                                                  : panel->passwordEditText;
+        std::string(c.key) == "jobSuspend2Key"    ? panel->outlets().suspendKeyEditText
+        : std::string(c.key) == "accountNumber2"  ? panel->outlets().accountNumberEditText
+        : std::string(c.key) == "folderPassword2" ? panel->outlets().folderPasswordEditText
+        : std::string(c.key) == "userNumber2"     ? panel->outlets().userNumberEditText
+                                                  : panel->outlets().passwordEditText;
     EXPECT_EQ(field->GetStringValue(), c.expected) << c.key << " " << c.stored;
   }
 }
@@ -137,30 +151,33 @@ TEST_F(Reader, AppliesHeldPreferenceValuesOnce) {
   Set("jobSuspend2Key", FixedKeyHex("1111"));
   Set("userName", Hex("From Settings"));
   Open("JobControl3");
-  panel->prefHoldButtonFlag = 1 | 8;
-  panel->prefSuspendKeyStringRef = FixedKeyHex("2222");
-  panel->prefUserNameStringRef = "Held Name";
+  HoldPreferences({{"hold button", int64_t{1 | 8}},
+                   {"pass code", FixedKeyHex("2222")},
+                   {"user name", "Held Name"}});
+  ASSERT_EQ(panel->heldPreferences().prefHoldButtonFlag, 1u | 8u);
   Restore();
-  EXPECT_EQ(panel->suspendKeyEditText->GetStringValue(), "2222");
-  EXPECT_EQ(panel->suspendKeyButton->GetState(), 1);
-  EXPECT_EQ(panel->userNameEditText->GetStringValue(), "Held Name");
-  EXPECT_EQ(panel->userNameButton->GetState(), 1);
-  EXPECT_EQ(panel->prefHoldButtonFlag, 0u);
+  EXPECT_EQ(panel->outlets().suspendKeyEditText->GetStringValue(), "2222");
+  EXPECT_EQ(panel->outlets().suspendKeyButton->GetState(), 1);
+  EXPECT_EQ(panel->outlets().userNameEditText->GetStringValue(), "Held Name");
+  EXPECT_EQ(panel->outlets().userNameButton->GetState(), 1);
+  EXPECT_EQ(panel->heldPreferences().prefHoldButtonFlag, 0u);
 
   Restore();  // the bits are spent: the print settings speak now
-  EXPECT_EQ(panel->suspendKeyEditText->GetStringValue(), "1111");
-  EXPECT_EQ(panel->suspendKeyButton->GetState(), 0);
-  EXPECT_EQ(panel->userNameEditText->GetStringValue(), "From Settings");
+  EXPECT_EQ(panel->outlets().suspendKeyEditText->GetStringValue(), "1111");
+  EXPECT_EQ(panel->outlets().suspendKeyButton->GetState(), 0);
+  EXPECT_EQ(panel->outlets().userNameEditText->GetStringValue(), "From Settings");
 }
 
 TEST_F(Reader, LocksOnAPreferenceBitEvenWithoutItsValue) {
   Set("jobSuspend", "2");
   Set("jobSuspend2Key", FixedKeyHex("1111"));
   Open("JobControl3");
-  panel->prefHoldButtonFlag = 1;
+  HoldPreferences({{"hold button", int64_t{1}}});
+  ASSERT_EQ(panel->heldPreferences().prefHoldButtonFlag, 1u);
+  ASSERT_FALSE(panel->heldPreferences().prefSuspendKeyStringRef);
   Restore();
-  EXPECT_EQ(panel->suspendKeyEditText->GetStringValue(), "1111");
-  EXPECT_EQ(panel->suspendKeyButton->GetState(), 1);
+  EXPECT_EQ(panel->outlets().suspendKeyEditText->GetStringValue(), "1111");
+  EXPECT_EQ(panel->outlets().suspendKeyButton->GetState(), 1);
 }
 
 TEST_F(Reader, LocksWhatThePrintSettingsMarkedAsLocked) {
@@ -170,26 +187,27 @@ TEST_F(Reader, LocksWhatThePrintSettingsMarkedAsLocked) {
   Set("holdButton", "129");
   Open("JobControl3");
   Restore();
-  EXPECT_EQ(panel->presetHoldButtonFlag, 129u);
-  EXPECT_EQ(panel->suspendKeyButton->GetState(), 1);
-  EXPECT_EQ(panel->accountNumberButton->GetState(), 1);
-  EXPECT_EQ(panel->passwordButton->GetState(), 0);
+  EXPECT_EQ(panel->jobDefaults().presetHoldButtonFlag, 129u);
+  EXPECT_EQ(panel->outlets().suspendKeyButton->GetState(), 1);
+  EXPECT_EQ(panel->outlets().accountNumberButton->GetState(), 1);
+  EXPECT_EQ(panel->outlets().passwordButton->GetState(), 0);
 }
 
 TEST_F(Reader, LetsAHeldModeChooseTheAuthentication) {
   Set("Authentication", "1");
   Open("JobControl3");
-  panel->prefHoldButtonFlag = 2;
-  panel->prefAuthenticationBooleanRef = false;
+  HoldPreferences({{"hold button", int64_t{2}}, {"authentication", false}});
+  ASSERT_EQ(panel->heldPreferences().prefHoldButtonFlag, 2u);
+  ASSERT_EQ(panel->heldPreferences().prefAuthenticationBooleanRef, false);
   Restore();
-  EXPECT_EQ(panel->authenticationMatrix->GetSelectedRow(), 1);
+  EXPECT_EQ(panel->outlets().authenticationMatrix->GetSelectedRow(), 1);
 
   Set("Authentication", "0");
   Restore();  // no held bits left: the print settings choose
-  EXPECT_EQ(panel->authenticationMatrix->GetSelectedRow(), 1);
+  EXPECT_EQ(panel->outlets().authenticationMatrix->GetSelectedRow(), 1);
   Set("Authentication", "1");
   Restore();
-  EXPECT_EQ(panel->authenticationMatrix->GetSelectedRow(), 0);
+  EXPECT_EQ(panel->outlets().authenticationMatrix->GetSelectedRow(), 0);
 }
 
 TEST_F(Reader, JoinsTheLoginNameChunks) {
@@ -203,7 +221,8 @@ TEST_F(Reader, JoinsTheLoginNameChunks) {
     if (base64.size() > 254) Set("loginName12", base64.substr(254));
     Open("JobControl3");
     Restore();
-    EXPECT_EQ(panel->loginNameEditText->GetStringValue(), c.name) << c.name.size() << " bytes";
+    EXPECT_EQ(panel->outlets().loginNameEditText->GetStringValue(), c.name)
+        << c.name.size() << " bytes";
   }
 }
 
@@ -211,7 +230,7 @@ TEST_F(Reader, IgnoresASecondChunkWithoutAFirst) {
   Set("loginName12", FixedKeyBase64("ann"));
   Open("JobControl3");
   Restore();
-  EXPECT_EQ(panel->loginNameEditText->GetStringValue(), "");
+  EXPECT_EQ(panel->outlets().loginNameEditText->GetStringValue(), "");
 }
 
 TEST_F(Reader, MasksALockedLoginNameAndKeepsIt) {
@@ -219,23 +238,23 @@ TEST_F(Reader, MasksALockedLoginNameAndKeepsIt) {
   Set("holdButton", "2");
   Open("JobControl3");
   Restore();
-  EXPECT_EQ(panel->loginNameButton->GetState(), 1);
-  EXPECT_EQ(panel->loginNameStringRef, "ann");
-  EXPECT_EQ(panel->loginNameEditText->GetStringValue(), "\u2022\u2022\u2022");
+  EXPECT_EQ(panel->outlets().loginNameButton->GetState(), 1);
+  EXPECT_EQ(panel->loginNameMask().loginNameStringRef, "ann");
+  EXPECT_EQ(panel->outlets().loginNameEditText->GetStringValue(), "\u2022\u2022\u2022");
 }
 
 TEST_F(Reader, FillsTheJobIDFromTheSystemWhenNothingIsStored) {
   callback->GetSettings().SetJobName(std::string("Quarterly Report"));
   Open("JobControl3");
   Restore();
-  EXPECT_EQ(panel->userNameEditText->GetStringValue(), "Test User");
-  EXPECT_EQ(panel->jobNameEditText->GetStringValue(), "Quarterly Report");
+  EXPECT_EQ(panel->outlets().userNameEditText->GetStringValue(), "Test User");
+  EXPECT_EQ(panel->outlets().jobNameEditText->GetStringValue(), "Quarterly Report");
 
   callback->GetSettings().SetJobName(std::nullopt);
   Set("userName", Hex("Ann"));
   Restore();
-  EXPECT_EQ(panel->userNameEditText->GetStringValue(), "Ann");
-  EXPECT_EQ(panel->jobNameEditText->GetStringValue(), "");
+  EXPECT_EQ(panel->outlets().userNameEditText->GetStringValue(), "Ann");
+  EXPECT_EQ(panel->outlets().jobNameEditText->GetStringValue(), "");
 }
 
 TEST_F(Reader, DecodesNamesInTheSystemEncoding) {
@@ -245,7 +264,7 @@ TEST_F(Reader, DecodesNamesInTheSystemEncoding) {
   panel = OrvanePrintPdeKv900JC::initWithCallback(panelCallback, testsupport::TestBundle());
   panel->panelView();
   Restore();
-  EXPECT_EQ(panel->userNameEditText->GetStringValue(), "\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(panel->outlets().userNameEditText->GetStringValue(), "\xE6\x97\xA5\xE6\x9C\xAC");
 }
 
 TEST_F(Reader, DoesNothingWithoutPrintSettings) {
@@ -255,9 +274,9 @@ TEST_F(Reader, DoesNothingWithoutPrintSettings) {
   auto none = std::make_shared<NoSettings>();
   none->SetPPD(testsupport::OpenSamplePPD());
   auto bare = testsupport::MakePanel(none, "JobControl3");
-  bare->userNameEditText->SetStringValue("kept");
+  bare->outlets().userNameEditText->SetStringValue("kept");
   bare->getNonPPDSettingsFromPrintSettings();
-  EXPECT_EQ(bare->userNameEditText->GetStringValue(), "kept");
+  EXPECT_EQ(bare->outlets().userNameEditText->GetStringValue(), "kept");
 }
 
 }  // namespace

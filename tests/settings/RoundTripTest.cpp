@@ -29,53 +29,56 @@ int PopupIndex(int filing) {
 }
 
 void Apply(OrvanePrintPdeKv900JC& panel, const Choices& c) {
-  panel.retentionCheckBox->SetState(c.retention);
-  panel.suspendMatrix->SelectCellAtRow(c.holdRow);
-  panel.suspendKeyEditText->SetStringValue(c.passCode);
-  if (panel.folderSelectionPopup)
-    panel.folderSelectionPopup->SelectItemAtIndex(PopupIndex(c.filing));
-  if (panel.folderSelectionMatrix) {
-    panel.folderSelectionMatrix->SelectCellAtRow(c.filing);
-    panel.folderNameEditText->SetStringValue(c.filing == 2 ? "Team" : "");
+  panel.outlets().retentionCheckBox->SetState(c.retention);
+  panel.outlets().suspendMatrix->SelectCellAtRow(c.holdRow);
+  panel.outlets().suspendKeyEditText->SetStringValue(c.passCode);
+  if (panel.outlets().folderSelectionPopup)
+    panel.outlets().folderSelectionPopup->SelectItemAtIndex(PopupIndex(c.filing));
+  if (panel.outlets().folderSelectionMatrix) {
+    panel.outlets().folderSelectionMatrix->SelectCellAtRow(c.filing);
+    panel.outlets().folderNameEditText->SetStringValue(c.filing == 2 ? "Team" : "");
   }
-  if (panel.folderPasswordEditText) panel.folderPasswordEditText->SetStringValue(c.folderPassCode);
-  panel.authenticationMatrix->SelectCellAtRow(c.loginName ? 0 : 1);
-  panel.loginNameEditText->SetStringValue(c.login);
-  panel.passwordEditText->SetStringValue(c.password);
-  panel.userNumberEditText->SetStringValue(c.userNumber);
-  panel.accountNumberEditText->SetStringValue(c.account);
-  panel.userNameEditText->SetStringValue(c.userName);
-  panel.jobNameEditText->SetStringValue(c.jobName);
+  if (panel.outlets().folderPasswordEditText)
+    panel.outlets().folderPasswordEditText->SetStringValue(c.folderPassCode);
+  panel.outlets().authenticationMatrix->SelectCellAtRow(c.loginName ? 0 : 1);
+  panel.outlets().loginNameEditText->SetStringValue(c.login);
+  panel.outlets().passwordEditText->SetStringValue(c.password);
+  panel.outlets().userNumberEditText->SetStringValue(c.userNumber);
+  panel.outlets().accountNumberEditText->SetStringValue(c.account);
+  panel.outlets().userNameEditText->SetStringValue(c.userName);
+  panel.outlets().jobNameEditText->SetStringValue(c.jobName);
 }
 
 void ExpectShown(OrvanePrintPdeKv900JC& panel, const Choices& c, const std::string& what) {
-  EXPECT_EQ(panel.retentionCheckBox->GetState(), c.retention) << what;
-  EXPECT_EQ(panel.suspendMatrix->GetSelectedRow(), c.holdRow) << what;
-  EXPECT_EQ(panel.suspendKeyEditText->GetStringValue(), c.passCode) << what;
-  if (panel.folderSelectionPopup && c.retention) {
-    EXPECT_EQ(panel.folderSelectionPopup->GetIndexOfSelectedItem(), PopupIndex(c.filing)) << what;
+  EXPECT_EQ(panel.outlets().retentionCheckBox->GetState(), c.retention) << what;
+  EXPECT_EQ(panel.outlets().suspendMatrix->GetSelectedRow(), c.holdRow) << what;
+  EXPECT_EQ(panel.outlets().suspendKeyEditText->GetStringValue(), c.passCode) << what;
+  if (panel.outlets().folderSelectionPopup && c.retention) {
+    EXPECT_EQ(panel.outlets().folderSelectionPopup->GetIndexOfSelectedItem(), PopupIndex(c.filing))
+        << what;
   }
-  if (panel.folderSelectionMatrix && c.retention) {
-    EXPECT_EQ(panel.folderSelectionMatrix->GetSelectedRow(), c.filing) << what;
-    EXPECT_EQ(panel.folderNameEditText->GetStringValue(), c.filing == 2 ? "Team" : "") << what;
+  if (panel.outlets().folderSelectionMatrix && c.retention) {
+    EXPECT_EQ(panel.outlets().folderSelectionMatrix->GetSelectedRow(), c.filing) << what;
+    EXPECT_EQ(panel.outlets().folderNameEditText->GetStringValue(), c.filing == 2 ? "Team" : "")
+        << what;
   }
-  if (panel.folderPasswordEditText) {
-    EXPECT_EQ(panel.folderPasswordEditText->GetStringValue(), c.folderPassCode) << what;
+  if (panel.outlets().folderPasswordEditText) {
+    EXPECT_EQ(panel.outlets().folderPasswordEditText->GetStringValue(), c.folderPassCode) << what;
   }
-  EXPECT_EQ(panel.authenticationMatrix->GetSelectedRow(), c.loginName ? 0 : 1) << what;
-  EXPECT_EQ(panel.loginNameEditText->GetStringValue(), c.login) << what;
-  EXPECT_EQ(panel.passwordEditText->GetStringValue(), c.password) << what;
-  EXPECT_EQ(panel.userNumberEditText->GetStringValue(), c.userNumber) << what;
-  EXPECT_EQ(panel.accountNumberEditText->GetStringValue(), c.account) << what;
-  EXPECT_EQ(panel.userNameEditText->GetStringValue(), c.userName) << what;
-  EXPECT_EQ(panel.jobNameEditText->GetStringValue(), c.jobName) << what;
+  EXPECT_EQ(panel.outlets().authenticationMatrix->GetSelectedRow(), c.loginName ? 0 : 1) << what;
+  EXPECT_EQ(panel.outlets().loginNameEditText->GetStringValue(), c.login) << what;
+  EXPECT_EQ(panel.outlets().passwordEditText->GetStringValue(), c.password) << what;
+  EXPECT_EQ(panel.outlets().userNumberEditText->GetStringValue(), c.userNumber) << what;
+  EXPECT_EQ(panel.outlets().accountNumberEditText->GetStringValue(), c.account) << what;
+  EXPECT_EQ(panel.outlets().userNameEditText->GetStringValue(), c.userName) << what;
+  EXPECT_EQ(panel.outlets().jobNameEditText->GetStringValue(), c.jobName) << what;
 }
 
 std::shared_ptr<OrvanePrintPdeKv900JC> Open(std::shared_ptr<host::HostCallback> callback,
                                             const std::string& layout) {
   auto panel = testsupport::MakePanel(std::move(callback), layout);
-  if (panel->folderSelectionPopup) {
-    panel->folderList = FolderList{{"Team", true, false, false}};
+  if (panel->outlets().folderSelectionPopup) {
+    testsupport::LoadFolderList(*panel, FolderList{{"Team", true, false, false}});
     panel->makeFolderPopup();
   }
   return panel;
@@ -114,16 +117,16 @@ TEST(RoundTrip, ALockedLoginNameComesBackMasked) {
   testsupport::ScopedServices services;
   auto callback = testsupport::MakeCallback();
   auto saving = Open(callback, "JobControl3");
-  saving->loginNameEditText->SetStringValue("ann");
-  saving->loginNameButton->SetState(1);
-  saving->loginNameButtonProc(saving->loginNameButton);
+  saving->outlets().loginNameEditText->SetStringValue("ann");
+  saving->outlets().loginNameButton->SetState(1);
+  saving->loginNameButtonProc(saving->outlets().loginNameButton);
   saving->saveValuesAndReturnError(nullptr);
 
   auto restoring = Open(callback, "JobControl3");
   restoring->restoreValuesAndReturnError(nullptr);
-  EXPECT_EQ(restoring->loginNameButton->GetState(), 1);
-  EXPECT_EQ(restoring->loginNameEditText->GetStringValue(), "\u2022\u2022\u2022");
-  EXPECT_EQ(restoring->loginNameStringRef, "ann");
+  EXPECT_EQ(restoring->outlets().loginNameButton->GetState(), 1);
+  EXPECT_EQ(restoring->outlets().loginNameEditText->GetStringValue(), "\u2022\u2022\u2022");
+  EXPECT_EQ(restoring->loginNameMask().loginNameStringRef, "ann");
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ class Writer : public testing::Test {
   }
 
   void Hold(int row) {
-    panel_->retentionCheckBox->SetState(1);
-    panel_->suspendMatrix->SelectCellAtRow(row);
+    panel_->outlets().retentionCheckBox->SetState(1);
+    panel_->outlets().suspendMatrix->SelectCellAtRow(row);
   }
 
   testsupport::ScopedServices services_;
@@ -95,17 +95,17 @@ class Writer : public testing::Test {
 TEST_F(Writer, WritesTheTypicalJob) {
   Open("JobControl3");
   Hold(1);
-  Type(panel_->suspendKeyEditText, "1234");
-  panel_->folderSelectionPopup->SelectItemAtIndex(1);
-  Type(panel_->folderPasswordEditText, "99");
-  Type(panel_->loginNameEditText, "alice");
-  Type(panel_->passwordEditText, "secret");
-  Type(panel_->userNumberEditText, "42");
-  Type(panel_->accountNumberEditText, "7");
-  Type(panel_->userNameEditText, "Test User");
-  Type(panel_->jobNameEditText, "Report");
-  panel_->suspendKeyButton->SetState(1);
-  panel_->userNameButton->SetState(1);
+  Type(panel_->outlets().suspendKeyEditText, "1234");
+  panel_->outlets().folderSelectionPopup->SelectItemAtIndex(1);
+  Type(panel_->outlets().folderPasswordEditText, "99");
+  Type(panel_->outlets().loginNameEditText, "alice");
+  Type(panel_->outlets().passwordEditText, "secret");
+  Type(panel_->outlets().userNumberEditText, "42");
+  Type(panel_->outlets().accountNumberEditText, "7");
+  Type(panel_->outlets().userNameEditText, "Test User");
+  Type(panel_->outlets().jobNameEditText, "Report");
+  panel_->outlets().suspendKeyButton->SetState(1);
+  panel_->outlets().userNameButton->SetState(1);
   Save();
 
   EXPECT_EQ(Value("spoolTime"), ToHex(kStamp));
@@ -146,9 +146,9 @@ TEST_F(Writer, RemovesEveryKeyThatDoesNotApply) {
     Settings().SetValue(key.key, "stale");
   Settings().SetValue(std::string(printkey::kLoginName1) + "1", "stale");
   Settings().SetValue(std::string(printkey::kLoginName0) + "1", "stale");
-  Type(panel_->userNameEditText, "");
-  Type(panel_->jobNameEditText, "");
-  panel_->authenticationMatrix->SelectCellAtRow(1);
+  Type(panel_->outlets().userNameEditText, "");
+  Type(panel_->outlets().jobNameEditText, "");
+  panel_->outlets().authenticationMatrix->SelectCellAtRow(1);
   Save();
 
   std::map<std::string, std::string> expected = {
@@ -165,9 +165,15 @@ TEST_F(Writer, RemovesEveryKeyThatDoesNotApply) {
 }
 
 TEST_F(Writer, DoesNothingBeforeTheControlsAreBuilt) {
-  Open("JobControl3");
+  // The layout is loaded, and its outlets connected, but the controls are
+  // not built yet.
+  callback_ = testsupport::MakeCallback();
+  panel_ = OrvanePrintPdeKv900JC::initWithCallback(callback_, testsupport::TestBundle());
+  std::string error;
+  ASSERT_TRUE(panel_->host().pdeBundle->loadNibNamed("JobControl3", panel_.get(), &error)) << error;
+  ASSERT_NE(panel_->outlets().retentionCheckBox, nullptr);
+  ASSERT_FALSE(panel_->host().hasInited);
   Settings().SetValue(printkey::kFiling, "3");
-  panel_->hasInited = false;
   Save();
   EXPECT_EQ(Settings().GetValues().size(), 1u);
   EXPECT_EQ(Value("filing"), "3");
@@ -247,10 +253,10 @@ class Filing : public Writer, public testing::WithParamInterface<FilingCase> {};
 TEST_P(Filing, WritesTheFilingCodeAndTheFolderPaths) {
   const FilingCase& c = GetParam();
   Open(c.layout, c.hardDisk);
-  panel_->retentionCheckBox->SetState(c.retention ? 1 : 0);
-  if (!c.folders.empty()) panel_->folderList = c.folders;
+  panel_->outlets().retentionCheckBox->SetState(c.retention ? 1 : 0);
+  if (!c.folders.empty()) testsupport::LoadFolderList(*panel_, c.folders);
   if (c.popupIndex >= 0) {
-    platform::PopUpButton* popup = panel_->folderSelectionPopup;
+    platform::PopUpButton* popup = panel_->outlets().folderSelectionPopup;
     // The menu as it stands with the folder list: two choices, an item that
     // stands apart, then the folders.
     popup->GetMenu().AddItem(std::make_unique<platform::MenuItem>("space"));
@@ -261,8 +267,9 @@ TEST_P(Filing, WritesTheFilingCodeAndTheFolderPaths) {
     popup->SelectItemAtIndex(c.popupIndex);
     ASSERT_EQ(popup->GetIndexOfSelectedItem(), c.popupIndex);
   }
-  if (c.matrixRow >= 0) panel_->folderSelectionMatrix->SelectCellAtRow(c.matrixRow);
-  if (panel_->folderNameEditText) Type(panel_->folderNameEditText, c.folderName);
+  if (c.matrixRow >= 0) panel_->outlets().folderSelectionMatrix->SelectCellAtRow(c.matrixRow);
+  if (panel_->outlets().folderNameEditText)
+    Type(panel_->outlets().folderNameEditText, c.folderName);
   Save();
   EXPECT_EQ(Value("filing"), c.filing);
   EXPECT_EQ(Value("folderPath"), c.folderPath);
@@ -275,12 +282,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Filing, testing::ValuesIn(kFilingCases), testsup
 // names the folder.
 TEST_F(Writer, RadioGroupDecidesOverThePopup) {
   Open("JobControl3");
-  panel_->retentionCheckBox->SetState(1);
-  panel_->folderSelectionPopup->SelectItemAtIndex(1);
-  auto* matrix = panel_->panelViewRef->AddControl(std::make_unique<platform::Matrix>());
+  panel_->outlets().retentionCheckBox->SetState(1);
+  panel_->outlets().folderSelectionPopup->SelectItemAtIndex(1);
+  auto* matrix = panel_->host().panelViewRef->AddControl(std::make_unique<platform::Matrix>());
   for (int i = 0; i < 3; ++i)
     matrix->AddCell();
-  panel_->folderSelectionMatrix = matrix;
+  ASSERT_TRUE(panel_->ConnectOutlet("folderSelectionMatrix", matrix));
   matrix->SelectCellAtRow(0);
   Save();
   EXPECT_EQ(Value("filing"), "1");
@@ -306,9 +313,9 @@ class HoldMode : public Writer, public testing::WithParamInterface<HoldCase> {};
 TEST_P(HoldMode, WritesTheHoldCodeAndThePassCode) {
   const HoldCase& c = GetParam();
   Open("JobControl3");
-  panel_->retentionCheckBox->SetState(c.retention ? 1 : 0);
-  panel_->suspendMatrix->SelectCellAtRow(c.row);
-  Type(panel_->suspendKeyEditText, c.passCode);
+  panel_->outlets().retentionCheckBox->SetState(c.retention ? 1 : 0);
+  panel_->outlets().suspendMatrix->SelectCellAtRow(c.row);
+  Type(panel_->outlets().suspendKeyEditText, c.passCode);
   Save();
   EXPECT_EQ(Value("jobSuspend"), c.jobSuspend);
   if (c.digestInput) {
@@ -337,8 +344,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HoldMode,
 TEST_F(Writer, WithoutTheHoldControlsRemovesTheHoldKeys) {
   Open("JobControl3");
   Hold(1);
-  Type(panel_->suspendKeyEditText, "1234");
-  panel_->suspendMatrix = nullptr;
+  Type(panel_->outlets().suspendKeyEditText, "1234");
+  ASSERT_TRUE(panel_->ConnectOutlet("suspendMatrix", nullptr));
   Save();
   EXPECT_EQ(Value("jobSuspend"), std::nullopt);
   EXPECT_EQ(Value("jobSuspendKey"), std::nullopt);
@@ -363,7 +370,7 @@ TEST_P(LoginChunks, SplitsTheCipherIntoChunks) {
     for (int k = 1; k <= 4; ++k)
       Settings().SetValue(base + std::to_string(k), "stale");
   }
-  Type(panel_->loginNameEditText, c.name);
+  Type(panel_->outlets().loginNameEditText, c.name);
   Save();
   for (const char* name : {"loginName1", "loginName0"}) {
     SCOPED_TRACE(name);
@@ -394,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Writer, LoginNameTakesTheFirst255Characters) {
   Open("JobControl3");
-  Type(panel_->loginNameEditText, std::string(300, 'x'));
+  Type(panel_->outlets().loginNameEditText, std::string(300, 'x'));
   Save();
   EXPECT_EQ(Base64Plain(*Value("loginName11") + *Value("loginName12")), std::string(255, 'x'));
 }
@@ -411,14 +418,21 @@ TEST_F(Writer, EmptyLoginNameRemovesOnlyTheFirstChunk) {
 // While locked, the field shows mask characters; the held name is stored.
 TEST_F(Writer, LockedLoginNameStoresTheHeldName) {
   Open("JobControl3");
-  Type(panel_->loginNameEditText, "*****");
-  panel_->loginNameButton->SetState(1);
-  panel_->loginNameStringRef = "held";
+  Type(panel_->outlets().loginNameEditText, "held");
+  panel_->outlets().loginNameButton->SetState(1);
+  panel_->loginNameButtonProc(panel_->outlets().loginNameButton);
+  ASSERT_NE(panel_->outlets().loginNameEditText->GetStringValue(), "held");
   Save();
   EXPECT_EQ(Base64Plain(Value("loginName11").value_or("")), "held");
   EXPECT_EQ(Base64Plain(Value("loginName01").value_or(""), kStamp), "held");
 
-  panel_->loginNameStringRef.reset();
+  // Unlocking drops the held name; locked again over the emptied field, the
+  // lock holds no name.
+  panel_->outlets().loginNameButton->SetState(0);
+  panel_->loginNameButtonProc(panel_->outlets().loginNameButton);
+  panel_->outlets().loginNameButton->SetState(1);
+  panel_->loginNameButtonProc(panel_->outlets().loginNameButton);
+  ASSERT_EQ(panel_->loginNameMask().loginNameStringRef.value_or(""), "");
   Save();
   EXPECT_EQ(Value("loginName11"), std::nullopt);
   EXPECT_EQ(Value("loginName01"), std::nullopt);
@@ -467,8 +481,8 @@ TEST_P(NameForms, WritesBothFormsOfTheJobID) {
   const TextCase& c = GetParam();
   Open("JobControl3");
   services_.Get().SetSystemEncoding(c.system);
-  Type(panel_->userNameEditText, c.typed);
-  Type(panel_->jobNameEditText, c.typed);
+  Type(panel_->outlets().userNameEditText, c.typed);
+  Type(panel_->outlets().jobNameEditText, c.typed);
   Save();
   EXPECT_EQ(Value("userName"), ToHex(c.first));
   EXPECT_EQ(Value("userName2"), ToHex(c.second));
@@ -504,7 +518,7 @@ TEST_F(Writer, LoginNameFormsFollowTheSystemEncoding) {
   for (const TextCase& c : kCases) {
     SCOPED_TRACE(c.what);
     services_.Get().SetSystemEncoding(c.system);
-    Type(panel_->loginNameEditText, c.typed);
+    Type(panel_->outlets().loginNameEditText, c.typed);
     Save();
     EXPECT_EQ(Base64Plain(Value("loginName11").value_or("")), c.first);
     EXPECT_EQ(Base64Plain(Value("loginName01").value_or(""), kStamp), c.second);
@@ -515,7 +529,7 @@ TEST_F(Writer, RemovesTheNamesOfAnAbsentField) {
   Open("JobControl3");
   Settings().SetValue(printkey::kUserName, "stale");
   Settings().SetValue(printkey::kUserName2, "stale");
-  panel_->userNameEditText = nullptr;
+  ASSERT_TRUE(panel_->ConnectOutlet("userNameEditText", nullptr));
   Save();
   EXPECT_EQ(Value("userName"), std::nullopt);
   EXPECT_EQ(Value("userName2"), std::nullopt);
@@ -540,7 +554,7 @@ TEST_F(Writer, PasswordFillsOneOrTwoBlocks) {
   Open("JobControl3");
   for (const PasswordCase& c : kCases) {
     SCOPED_TRACE(c.typed);
-    Type(panel_->passwordEditText, c.typed);
+    Type(panel_->outlets().passwordEditText, c.typed);
     Save();
     std::string hex = Value("password2").value_or("");
     ASSERT_EQ(hex.size(), 64u);
@@ -548,7 +562,7 @@ TEST_F(Writer, PasswordFillsOneOrTwoBlocks) {
     EXPECT_EQ(FixedHexPlain(c.secondBlockCleared ? hex.substr(0, 32) : hex), c.stored);
     EXPECT_EQ(Base64Plain(Value("password").value_or(""), kStamp), c.stored);
   }
-  Type(panel_->passwordEditText, "");
+  Type(panel_->outlets().passwordEditText, "");
   Save();
   EXPECT_EQ(Value("password"), std::nullopt);
   EXPECT_EQ(Value("password2"), std::nullopt);
@@ -569,8 +583,8 @@ TEST_F(Writer, NumbersArePaddedInPlainAndEncryptedAsTyped) {
   Open("JobControl3");
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.typed);
-    Type(panel_->userNumberEditText, c.typed);
-    Type(panel_->accountNumberEditText, c.typed);
+    Type(panel_->outlets().userNumberEditText, c.typed);
+    Type(panel_->outlets().accountNumberEditText, c.typed);
     Save();
     EXPECT_EQ(Value("userNumber"), c.userNumber);
     EXPECT_EQ(Value("accountNumber"), c.accountNumber);
@@ -587,7 +601,7 @@ TEST_F(Writer, NumbersArePaddedInPlainAndEncryptedAsTyped) {
 
 TEST_F(Writer, FolderPassCodeIsWrittenWhateverTheFiling) {
   Open("JobControl3");
-  Type(panel_->folderPasswordEditText, "7");
+  Type(panel_->outlets().folderPasswordEditText, "7");
   Save();
   EXPECT_EQ(Value("filing"), "0");
   EXPECT_EQ(Value("folderPassword"), Md5Hex(std::string(kStamp) + "00007"));
@@ -596,13 +610,13 @@ TEST_F(Writer, FolderPassCodeIsWrittenWhateverTheFiling) {
 
 TEST_F(Writer, AuthenticationFollowsTheLoginRadioButton) {
   Open("JobControl3");
-  panel_->authenticationMatrix->SelectCellAtRow(1);
+  panel_->outlets().authenticationMatrix->SelectCellAtRow(1);
   Save();
   EXPECT_EQ(Value("Authentication"), "0");
-  panel_->authenticationMatrix->SelectCellAtRow(0);
+  panel_->outlets().authenticationMatrix->SelectCellAtRow(0);
   Save();
   EXPECT_EQ(Value("Authentication"), "1");
-  panel_->authenticationRadioButton = nullptr;
+  ASSERT_TRUE(panel_->ConnectOutlet("authenticationRadioButton", nullptr));
   Save();
   EXPECT_EQ(Value("Authentication"), std::nullopt);
 }
@@ -610,7 +624,7 @@ TEST_F(Writer, AuthenticationFollowsTheLoginRadioButton) {
 TEST_F(Writer, StoresTheMaskOfAllLockButtons) {
   Open("JobControl5");
   for (const HoldButton& hold : kHoldButtons)
-    (panel_.get()->*hold.button)->SetState(1);
+    (panel_->outlets().*hold.button)->SetState(1);
   Save();
   EXPECT_EQ(Value("holdButton"), "511");
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "host/common/PluginHost.h"
+#include "platform/prefs/UserDefaults.h"
 
 namespace testsupport {
 
@@ -111,12 +112,45 @@ std::shared_ptr<OrvanePrintPdeKv900JC> MakePanel(std::shared_ptr<host::HostCallb
   if (!panel) throw std::runtime_error("no controller");
   if (!layout.empty()) {
     std::string error;
-    if (!panel->pdeBundle->loadNibNamed(layout, panel.get(), &error)) {
+    if (!panel->host().pdeBundle->loadNibNamed(layout, panel.get(), &error)) {
       throw std::runtime_error(error);
     }
   }
   panel->panelView();
   return panel;
+}
+
+void LoadFolderList(OrvanePrintPdeKv900JC& panel, const std::optional<FolderList>& folders) {
+  const std::optional<std::string>& domain = panel.device().preferenceName;
+  if (!domain) throw std::runtime_error("the panel has no preference domain");
+  platform::UserDefaults store(platform::CurrentServices().PreferencesDirectory());
+  std::optional<std::string> path = store.PathForDomain(*domain);
+  if (!path) throw std::runtime_error("no file for the domain " + *domain);
+  std::optional<std::string> before;
+  if (std::filesystem::exists(*path)) before = ReadTextFile(*path);
+
+  platform::PlistDictionary stored;
+  if (folders) {
+    platform::PlistArray files;
+    for (const FolderRecord& record : *folders) {
+      platform::PlistDictionary entry = {
+          {"password", record.password}, {"dir", record.dir}, {"add", record.add}};
+      if (record.name) entry["name"] = *record.name;
+      files.emplace_back(std::move(entry));
+    }
+    stored["Job Handling"] = platform::PlistDictionary{{"files", std::move(files)}};
+  }
+  store.setPersistentDomain(std::move(stored), *domain);
+  if (!store.synchronize()) throw std::runtime_error("cannot write the domain " + *domain);
+  panel.GetFolderPreference();
+
+  if (before) {
+    std::ofstream(*path, std::ios::binary | std::ios::trunc) << *before;
+  } else {
+    std::filesystem::remove(*path);
+  }
+  if (panel.device().folderList != folders)
+    throw std::runtime_error("the folder list was not read");
 }
 
 std::string RunCommand(const std::string& command, int* status) {

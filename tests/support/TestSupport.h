@@ -114,6 +114,12 @@ std::shared_ptr<OrvanePrintPdeKv900JC> MakePanel(std::shared_ptr<host::HostCallb
                                                  const std::string& layout = std::string(),
                                                  platform::BundleRef bundle = nullptr);
 
+// Gives the panel a folder list as a new dialog finds the one last fetched:
+// the printer's preference domain holds it while the panel reads it, and is
+// put back as it was afterwards. No list is a domain without the panel's
+// values. Throws when the panel does not end up holding `folders`.
+void LoadFolderList(OrvanePrintPdeKv900JC& panel, const std::optional<FolderList>& folders);
+
 // Runs a shell command; answers its standard output and sets `status` to
 // its exit status.
 std::string RunCommand(const std::string& command, int* status);

@@ -131,19 +131,19 @@ TEST(Trace, AWholeJobTracesNoSecret) {
     panel->restoreValuesAndReturnError(&error);
     Operate(panel, "retentionCheckBox", "1");
     Operate(panel, "suspendMatrix", "1");
-    TypeInto(panel->suspendKeyEditText, kPassCode);
+    TypeInto(panel->outlets().suspendKeyEditText, kPassCode);
     Operate(panel, "suspendKeyButton", "1");
     uitest::Preset(panel, "printersAddressEditText", device.Address());
     Operate(panel, "getFolderNameButton", "0");
     Operate(panel, "folderSelectionPopup", "4");
-    TypeInto(panel->folderPasswordEditText, kFolderPassCode);
+    TypeInto(panel->outlets().folderPasswordEditText, kFolderPassCode);
     Operate(panel, "folderPasswordButton", "1");
     Operate(panel, "authenticationMatrix", "0");
-    TypeInto(panel->loginNameEditText, kLoginName);
+    TypeInto(panel->outlets().loginNameEditText, kLoginName);
     Operate(panel, "loginNameButton", "1");
-    TypeInto(panel->passwordEditText, kPassword);
+    TypeInto(panel->outlets().passwordEditText, kPassword);
     Operate(panel, "passwordButton", "1");
-    TypeInto(panel->accountNumberEditText, kAccountNumber);
+    TypeInto(panel->outlets().accountNumberEditText, kAccountNumber);
     Operate(panel, "accountNumberButton", "1");
     panel->summaryInfo();
     panel->saveValuesAndReturnError(&error);
@@ -161,9 +161,10 @@ TEST(Trace, AWholeJobTracesNoSecret) {
     // preferences, and authenticates by user number instead.
     panel = testsupport::MakePanel(callback);
     panel->restoreValuesAndReturnError(&error);
-    EXPECT_EQ(panel->passwordEditText->GetStringValue(), kPassword) << "the job was not read back";
+    EXPECT_EQ(panel->outlets().passwordEditText->GetStringValue(), kPassword)
+        << "the job was not read back";
     Operate(panel, "authenticationMatrix", "1");
-    TypeInto(panel->userNumberEditText, kUserNumber);
+    TypeInto(panel->outlets().userNumberEditText, kUserNumber);
     Operate(panel, "userNumberButton", "1");
     panel->saveValuesAndReturnError(&error);
     panel->shouldPrint();

@@ -208,7 +208,7 @@ TEST_P(Couplings, HoldWhatTheyShould) {
     for (const auto& [name, value] : c.steps)
       uitest::Operate(panel, Outlet(panel, name), value);
 
-    EXPECT_EQ(panel->suspendMatrix->GetSelectedRow(), c.holdRow);
+    EXPECT_EQ(panel->outlets().suspendMatrix->GetSelectedRow(), c.holdRow);
     EXPECT_EQ(uitest::FilingShown(panel), c.filing);
     for (const auto& [outlet, text] : c.texts) {
       if (auto field = uitest::Field(panel, outlet)) {
@@ -289,15 +289,15 @@ class Authentication : public ::testing::TestWithParam<AuthenticationCase> {
 TEST_P(Authentication, ClearsUnlockedValuesAndMovesTheFocus) {
   const AuthenticationCase& c = GetParam();
   Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), "JobControl3");
-  panel->loginNameEditText->SetStringValue("abc");
-  panel->passwordEditText->SetStringValue("pw");
-  panel->userNumberEditText->SetStringValue("12");
+  panel->outlets().loginNameEditText->SetStringValue("abc");
+  panel->outlets().passwordEditText->SetStringValue("pw");
+  panel->outlets().userNumberEditText->SetStringValue("12");
   for (const auto& [outlet, value] : c.steps)
     uitest::Operate(panel, outlet, value);
 
-  EXPECT_EQ(panel->loginNameEditText->GetStringValue(), c.login);
-  EXPECT_EQ(panel->passwordEditText->GetStringValue(), c.password);
-  EXPECT_EQ(panel->userNumberEditText->GetStringValue(), c.userNumber);
+  EXPECT_EQ(panel->outlets().loginNameEditText->GetStringValue(), c.login);
+  EXPECT_EQ(panel->outlets().passwordEditText->GetStringValue(), c.password);
+  EXPECT_EQ(panel->outlets().userNumberEditText->GetStringValue(), c.userNumber);
   EXPECT_EQ(uitest::FocusOf(panel), c.focus);
 }
 
@@ -368,14 +368,14 @@ class Masking : public ::testing::TestWithParam<MaskingCase> {
 TEST_P(Masking, KeepsTheLoginNameBehindBullets) {
   const MaskingCase& c = GetParam();
   Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), "JobControl5");
-  panel->loginNameEditText->SetStringValue(c.typed);
+  panel->outlets().loginNameEditText->SetStringValue(c.typed);
   for (const auto& [outlet, value] : c.steps)
     uitest::Operate(panel, outlet, value);
 
-  EXPECT_EQ(panel->loginNameEditText->GetStringValue(), c.shown);
-  EXPECT_EQ(panel->loginNameStringRef, c.kept);
-  EXPECT_EQ(panel->loginNameLockFlag, c.masked);
-  EXPECT_EQ(uitest::IsActive(*panel->loginNameEditText), c.fieldActive);
+  EXPECT_EQ(panel->outlets().loginNameEditText->GetStringValue(), c.shown);
+  EXPECT_EQ(panel->loginNameMask().loginNameStringRef, c.kept);
+  EXPECT_EQ(panel->loginNameMask().loginNameLockFlag, c.masked);
+  EXPECT_EQ(uitest::IsActive(*panel->outlets().loginNameEditText), c.fieldActive);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoginName, Masking, ::testing::ValuesIn(kMaskings),

@@ -28,7 +28,7 @@ Panel LoadOnly(const std::string& layout) {
   auto panel = OrvanePrintPdeKv900JC::initWithCallback(testsupport::MakeCallback(),
                                                        testsupport::TestBundle());
   std::string error;
-  EXPECT_TRUE(panel->pdeBundle->loadNibNamed(layout, panel.get(), &error)) << error;
+  EXPECT_TRUE(panel->host().pdeBundle->loadNibNamed(layout, panel.get(), &error)) << error;
   return panel;
 }
 
@@ -76,7 +76,7 @@ TEST_P(Construction, GivesEveryLockItsPadlocks) {
   Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), GetParam());
   int locks = 0;
   std::set<const platform::Image*> images;
-  for (const auto& control : panel->panelViewRef->GetControls()) {
+  for (const auto& control : panel->host().panelViewRef->GetControls()) {
     if (control->GetKind() != platform::ControlKind::kLockButton) continue;
     ++locks;
     auto* lock = static_cast<platform::Button*>(control);
@@ -95,12 +95,12 @@ TEST_P(Construction, GivesEveryLockItsPadlocks) {
 
 TEST_P(Construction, AppliesNoRule) {
   Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), GetParam());
-  for (const auto& control : panel->panelViewRef->GetControls()) {
+  for (const auto& control : panel->host().panelViewRef->GetControls()) {
     EXPECT_TRUE(uitest::IsActive(*control)) << control->GetOutlet();
   }
-  EXPECT_TRUE(panel->hasInited);
-  if (panel->chasingArrow) {
-    EXPECT_TRUE(panel->chasingArrow->IsHidden());
+  EXPECT_TRUE(panel->host().hasInited);
+  if (panel->outlets().chasingArrow) {
+    EXPECT_TRUE(panel->outlets().chasingArrow->IsHidden());
   }
 }
 
@@ -132,8 +132,9 @@ TEST_P(Construction, AttachesTheFilters) {
     uitest::TypeInto(field, c.typed);
     EXPECT_EQ(field->GetStringValue(), c.kept) << c.outlet;
   }
-  if (panel->loginNameEditText) {
-    auto* filter = dynamic_cast<LoginnameInputFilter*>(panel->loginNameEditText->GetFormatter());
+  if (panel->outlets().loginNameEditText) {
+    auto* filter =
+        dynamic_cast<LoginnameInputFilter*>(panel->outlets().loginNameEditText->GetFormatter());
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->callback(), static_cast<LoginnameInputFilterCallback*>(panel.get()));
   }
@@ -144,12 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Construction, ::testing::ValuesIn(kLayouts));
 TEST(ConstructionTabs, TranslatesThePagesAndShowsTheFirst) {
   testsupport::ScopedServices services;
   Panel panel = LoadOnly("JobControl3");
-  panel->tabView->SelectTabViewItemAtIndex(2);
+  panel->outlets().tabView->SelectTabViewItemAtIndex(2);
   panel->initializeUI();
-  EXPECT_EQ(panel->tabView->GetLabelAtIndex(0), "Retention / Filing");
-  EXPECT_EQ(panel->tabView->GetLabelAtIndex(1), "User Authentication");
-  EXPECT_EQ(panel->tabView->GetLabelAtIndex(2), "Job ID");
-  EXPECT_EQ(panel->tabView->GetIndexOfSelectedItem(), 0);
+  EXPECT_EQ(panel->outlets().tabView->GetLabelAtIndex(0), "Retention / Filing");
+  EXPECT_EQ(panel->outlets().tabView->GetLabelAtIndex(1), "User Authentication");
+  EXPECT_EQ(panel->outlets().tabView->GetLabelAtIndex(2), "Job ID");
+  EXPECT_EQ(panel->outlets().tabView->GetIndexOfSelectedItem(), 0);
 }
 
 TEST(ConstructionAddress, ComesFromTheDeviceUri) {
@@ -162,28 +163,28 @@ TEST(ConstructionAddress, ComesFromTheDeviceUri) {
     auto callback = testsupport::MakeCallback();
     callback->GetPrinter().SetDeviceURI(std::string(uri));
     Panel panel = testsupport::MakePanel(callback, "JobControl3");
-    EXPECT_EQ(panel->printersAddressEditText->GetStringValue(), address) << uri;
+    EXPECT_EQ(panel->outlets().printersAddressEditText->GetStringValue(), address) << uri;
   }
 }
 
 TEST(ConstructionOnce, ASecondCallChangesNothing) {
   testsupport::ScopedServices services;
   Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), "JobControl3");
-  panel->suspendKeyStaticText->SetStringValue("PassCode:");
-  panel->suspendKeyButton->SetImage(nullptr);
-  panel->tabView->SelectTabViewItemAtIndex(1);
-  panel->chasingArrow->SetHidden(false);
-  panel->mfpURL = "198.51.100.1";
-  const platform::Formatter* filter = panel->suspendKeyEditText->GetFormatter();
+  panel->outlets().suspendKeyStaticText->SetStringValue("PassCode:");
+  panel->outlets().suspendKeyButton->SetImage(nullptr);
+  panel->outlets().tabView->SelectTabViewItemAtIndex(1);
+  panel->outlets().chasingArrow->SetHidden(false);
+  panel->outlets().printersAddressEditText->SetStringValue("198.51.100.1");
+  const platform::Formatter* filter = panel->outlets().suspendKeyEditText->GetFormatter();
 
   panel->initializeUI();
 
-  EXPECT_EQ(panel->suspendKeyStaticText->GetStringValue(), "PassCode:");
-  EXPECT_EQ(panel->suspendKeyButton->GetImage(), nullptr);
-  EXPECT_EQ(panel->tabView->GetIndexOfSelectedItem(), 1);
-  EXPECT_FALSE(panel->chasingArrow->IsHidden());
-  EXPECT_EQ(panel->printersAddressEditText->GetStringValue(), "127.0.0.1");
-  EXPECT_EQ(panel->suspendKeyEditText->GetFormatter(), filter);
+  EXPECT_EQ(panel->outlets().suspendKeyStaticText->GetStringValue(), "PassCode:");
+  EXPECT_EQ(panel->outlets().suspendKeyButton->GetImage(), nullptr);
+  EXPECT_EQ(panel->outlets().tabView->GetIndexOfSelectedItem(), 1);
+  EXPECT_FALSE(panel->outlets().chasingArrow->IsHidden());
+  EXPECT_EQ(panel->outlets().printersAddressEditText->GetStringValue(), "198.51.100.1");
+  EXPECT_EQ(panel->outlets().suspendKeyEditText->GetFormatter(), filter);
 }
 
 }  // namespace

@@ -12,54 +12,54 @@ using uitest::Panel;
 std::vector<std::pair<std::string, const platform::Control*>> Outlets(
     const OrvanePrintPdeKv900JC& p) {
   return {
-      {"tabView", p.tabView},
-      {"retentionCheckBox", p.retentionCheckBox},
-      {"suspendBox", p.suspendBox},
-      {"suspendMatrix", p.suspendMatrix},
-      {"holdOnlyRadioButton", p.holdOnlyRadioButton},
-      {"holdAfterRadioButton", p.holdAfterRadioButton},
-      {"samplePrintRadioButton", p.samplePrintRadioButton},
-      {"suspendKeyStaticText", p.suspendKeyStaticText},
-      {"suspendKeyEditText", p.suspendKeyEditText},
-      {"suspendKeyButton", p.suspendKeyButton},
-      {"filingBox", p.filingBox},
-      {"folderSelectionStaticText", p.folderSelectionStaticText},
-      {"folderSelectionPopup", p.folderSelectionPopup},
-      {"folderPasswordStaticText", p.folderPasswordStaticText},
-      {"folderPasswordEditText", p.folderPasswordEditText},
-      {"folderPasswordButton", p.folderPasswordButton},
-      {"folderSelectionMatrix", p.folderSelectionMatrix},
-      {"quickFileRadioButton", p.quickFileRadioButton},
-      {"mainFolderRadioButton", p.mainFolderRadioButton},
-      {"customFolderRadioButton", p.customFolderRadioButton},
-      {"folderNameEditText", p.folderNameEditText},
-      {"folderNameButton", p.folderNameButton},
-      {"authenticationMatrix", p.authenticationMatrix},
-      {"authenticationRadioButton", p.authenticationRadioButton},
-      {"loginNameStaticText", p.loginNameStaticText},
-      {"loginNameEditText", p.loginNameEditText},
-      {"loginNameButton", p.loginNameButton},
-      {"passwordStaticText", p.passwordStaticText},
-      {"passwordEditText", p.passwordEditText},
-      {"passwordButton", p.passwordButton},
-      {"userNumberMatrix", p.userNumberMatrix},
-      {"userNumberRadioButton", p.userNumberRadioButton},
-      {"userNumberEditText", p.userNumberEditText},
-      {"userNumberButton", p.userNumberButton},
-      {"accountNumberStaticText", p.accountNumberStaticText},
-      {"accountNumberEditText", p.accountNumberEditText},
-      {"accountNumberButton", p.accountNumberButton},
-      {"jobIDBox", p.jobIDBox},
-      {"userNameStaticText", p.userNameStaticText},
-      {"userNameEditText", p.userNameEditText},
-      {"userNameButton", p.userNameButton},
-      {"jobNameStaticText", p.jobNameStaticText},
-      {"jobNameEditText", p.jobNameEditText},
-      {"jobNameButton", p.jobNameButton},
-      {"printersAddressStaticText", p.printersAddressStaticText},
-      {"printersAddressEditText", p.printersAddressEditText},
-      {"chasingArrow", p.chasingArrow},
-      {"getFolderNameButton", p.getFolderNameButton},
+      {"tabView", p.outlets().tabView},
+      {"retentionCheckBox", p.outlets().retentionCheckBox},
+      {"suspendBox", p.outlets().suspendBox},
+      {"suspendMatrix", p.outlets().suspendMatrix},
+      {"holdOnlyRadioButton", p.outlets().holdOnlyRadioButton},
+      {"holdAfterRadioButton", p.outlets().holdAfterRadioButton},
+      {"samplePrintRadioButton", p.outlets().samplePrintRadioButton},
+      {"suspendKeyStaticText", p.outlets().suspendKeyStaticText},
+      {"suspendKeyEditText", p.outlets().suspendKeyEditText},
+      {"suspendKeyButton", p.outlets().suspendKeyButton},
+      {"filingBox", p.outlets().filingBox},
+      {"folderSelectionStaticText", p.outlets().folderSelectionStaticText},
+      {"folderSelectionPopup", p.outlets().folderSelectionPopup},
+      {"folderPasswordStaticText", p.outlets().folderPasswordStaticText},
+      {"folderPasswordEditText", p.outlets().folderPasswordEditText},
+      {"folderPasswordButton", p.outlets().folderPasswordButton},
+      {"folderSelectionMatrix", p.outlets().folderSelectionMatrix},
+      {"quickFileRadioButton", p.outlets().quickFileRadioButton},
+      {"mainFolderRadioButton", p.outlets().mainFolderRadioButton},
+      {"customFolderRadioButton", p.outlets().customFolderRadioButton},
+      {"folderNameEditText", p.outlets().folderNameEditText},
+      {"folderNameButton", p.outlets().folderNameButton},
+      {"authenticationMatrix", p.outlets().authenticationMatrix},
+      {"authenticationRadioButton", p.outlets().authenticationRadioButton},
+      {"loginNameStaticText", p.outlets().loginNameStaticText},
+      {"loginNameEditText", p.outlets().loginNameEditText},
+      {"loginNameButton", p.outlets().loginNameButton},
+      {"passwordStaticText", p.outlets().passwordStaticText},
+      {"passwordEditText", p.outlets().passwordEditText},
+      {"passwordButton", p.outlets().passwordButton},
+      {"userNumberMatrix", p.outlets().userNumberMatrix},
+      {"userNumberRadioButton", p.outlets().userNumberRadioButton},
+      {"userNumberEditText", p.outlets().userNumberEditText},
+      {"userNumberButton", p.outlets().userNumberButton},
+      {"accountNumberStaticText", p.outlets().accountNumberStaticText},
+      {"accountNumberEditText", p.outlets().accountNumberEditText},
+      {"accountNumberButton", p.outlets().accountNumberButton},
+      {"jobIDBox", p.outlets().jobIDBox},
+      {"userNameStaticText", p.outlets().userNameStaticText},
+      {"userNameEditText", p.outlets().userNameEditText},
+      {"userNameButton", p.outlets().userNameButton},
+      {"jobNameStaticText", p.outlets().jobNameStaticText},
+      {"jobNameEditText", p.outlets().jobNameEditText},
+      {"jobNameButton", p.outlets().jobNameButton},
+      {"printersAddressStaticText", p.outlets().printersAddressStaticText},
+      {"printersAddressEditText", p.outlets().printersAddressEditText},
+      {"chasingArrow", p.outlets().chasingArrow},
+      {"getFolderNameButton", p.outlets().getFolderNameButton},
   };
 }
 
@@ -76,7 +76,7 @@ TEST_P(Layouts, ConnectEveryOutletAndAction) {
   Panel panel;
   // The loader fails on any outlet or action the controller does not know.
   ASSERT_NO_THROW(panel = testsupport::MakePanel(testsupport::MakeCallback(), GetParam()));
-  const platform::View& view = *panel->panelViewRef;
+  const platform::View& view = *panel->host().panelViewRef;
   auto outlets = Outlets(*panel);
 
   for (const platform::Control* control : view.GetControls()) {
@@ -110,7 +110,7 @@ TEST_P(Layouts, ConnectEveryOutletAndAction) {
 TEST_P(Layouts, TagEditableFieldsAndNotLabels) {
   Panel panel = testsupport::MakePanel(testsupport::MakeCallback(), GetParam());
   int fields = 0;
-  for (const auto& control : panel->panelViewRef->GetControls()) {
+  for (const auto& control : panel->host().panelViewRef->GetControls()) {
     const std::string& name = control->GetOutlet();
     if (EndsWith(name, "EditText")) {
       ++fields;

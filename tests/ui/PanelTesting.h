@@ -19,8 +19,8 @@ using Panel = std::shared_ptr<OrvanePrintPdeKv900JC>;
 using Names = std::vector<std::string>;
 
 inline platform::Control* Find(const Panel& panel, const std::string& outlet) {
-  if (!panel->panelViewRef) return nullptr;
-  for (platform::Control* control : panel->panelViewRef->GetControls()) {
+  if (!panel->host().panelViewRef) return nullptr;
+  for (platform::Control* control : panel->host().panelViewRef->GetControls()) {
     if (control->GetOutlet() == outlet) return control;
   }
   return nullptr;
@@ -43,8 +43,8 @@ inline bool IsActive(const platform::Control& control) {
 
 // The outlet of the field that has the keyboard focus, or "".
 inline std::string FocusOf(const Panel& panel) {
-  if (!panel->panelViewRef) return std::string();
-  const platform::Control* focus = panel->panelViewRef->GetWindow().GetFirstResponder();
+  if (!panel->host().panelViewRef) return std::string();
+  const platform::Control* focus = panel->host().panelViewRef->GetWindow().GetFirstResponder();
   return focus ? focus->GetOutlet() : std::string();
 }
 
@@ -73,12 +73,15 @@ inline void Operate(const Panel& panel, const std::string& outlet, const std::st
 // The filing destination's control: the pop-up or the radio group, whichever
 // the layout has. Quick file and main folder are 0 and 1 in both.
 inline std::string FilingOutlet(const Panel& panel) {
-  return panel->folderSelectionPopup ? "folderSelectionPopup" : "folderSelectionMatrix";
+  return panel->outlets().folderSelectionPopup ? "folderSelectionPopup" : "folderSelectionMatrix";
 }
 
 inline int FilingShown(const Panel& panel) {
-  if (panel->folderSelectionPopup) return panel->folderSelectionPopup->GetIndexOfSelectedItem();
-  return panel->folderSelectionMatrix ? panel->folderSelectionMatrix->GetSelectedRow() : -1;
+  if (panel->outlets().folderSelectionPopup)
+    return panel->outlets().folderSelectionPopup->GetIndexOfSelectedItem();
+  return panel->outlets().folderSelectionMatrix
+             ? panel->outlets().folderSelectionMatrix->GetSelectedRow()
+             : -1;
 }
 
 // Types text one character at a time at the end of the field, as a person
@@ -105,8 +108,8 @@ enum class Folders {
 
 // Fills the folder pop-up and the folder list as a fetch would.
 inline void AddFolders(const Panel& panel, Folders folders) {
-  if (folders == Folders::kNone || !panel->folderSelectionPopup) return;
-  platform::Menu& menu = panel->folderSelectionPopup->GetMenu();
+  if (folders == Folders::kNone || !panel->outlets().folderSelectionPopup) return;
+  platform::Menu& menu = panel->outlets().folderSelectionPopup->GetMenu();
   menu.AddItem(platform::MenuItem::SeparatorItem());
   menu.AddItem(std::make_unique<platform::MenuItem>("Public"));
   menu.AddItem(std::make_unique<platform::MenuItem>("Secret"));
@@ -114,8 +117,8 @@ inline void AddFolders(const Panel& panel, Folders folders) {
     menu.AddItem(std::make_unique<platform::MenuItem>("Third"));
   }
   if (folders != Folders::kMenuOnly) {
-    panel->folderList = FolderList{{std::string("Public"), false, false, false},
-                                   {std::string("Secret"), true, false, false}};
+    testsupport::LoadFolderList(*panel, FolderList{{std::string("Public"), false, false, false},
+                                                   {std::string("Secret"), true, false, false}});
   }
 }
 
@@ -123,19 +126,19 @@ inline void AddFolders(const Panel& panel, Folders folders) {
 // has set the controls, so that every rule has run.
 inline void SettleLikeReader(const Panel& panel) {
   auto& p = *panel;
-  p.retentionCBoxProc(p.retentionCheckBox);
-  p.suspendKeyButtonProc(p.suspendKeyButton);
-  p.folderNameButtonProc(p.folderNameButton);
-  p.loginNameButtonProc(p.loginNameButton);
-  p.passwordButtonProc(p.passwordButton);
-  p.userNumberButtonProc(p.userNumberButton);
-  p.accountNumberButtonProc(p.accountNumberButton);
-  p.authenticationMatrixProc(p.authenticationMatrix);
-  p.userNameButtonProc(p.userNameButton);
-  p.jobNameButtonProc(p.jobNameButton);
-  p.folderPasswordButtonProc(p.folderPasswordButton);
-  p.retentionCBoxProc(p.retentionCheckBox);
-  p.folderSelectionPopUpButtonProc(p.folderSelectionPopup);
+  p.retentionCBoxProc(p.outlets().retentionCheckBox);
+  p.suspendKeyButtonProc(p.outlets().suspendKeyButton);
+  p.folderNameButtonProc(p.outlets().folderNameButton);
+  p.loginNameButtonProc(p.outlets().loginNameButton);
+  p.passwordButtonProc(p.outlets().passwordButton);
+  p.userNumberButtonProc(p.outlets().userNumberButton);
+  p.accountNumberButtonProc(p.outlets().accountNumberButton);
+  p.authenticationMatrixProc(p.outlets().authenticationMatrix);
+  p.userNameButtonProc(p.outlets().userNameButton);
+  p.jobNameButtonProc(p.outlets().jobNameButton);
+  p.folderPasswordButtonProc(p.outlets().folderPasswordButton);
+  p.retentionCBoxProc(p.outlets().retentionCheckBox);
+  p.folderSelectionPopUpButtonProc(p.outlets().folderSelectionPopup);
 }
 
 }  // namespace uitest

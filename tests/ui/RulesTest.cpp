@@ -237,7 +237,7 @@ TEST_P(Rules, SwitchEveryControlAndLeaveTheFocus) {
   }
   EXPECT_EQ(wrong, "");
   // Controls that no rule switches keep what the layout gives them.
-  for (const auto& control : panel->panelViewRef->GetControls()) {
+  for (const auto& control : panel->host().panelViewRef->GetControls()) {
     const std::string& name = control->GetOutlet();
     if (control->GetKind() == platform::ControlKind::kCell || name.empty()) continue;
     if (kRuleControls.count(name)) continue;
@@ -258,10 +258,10 @@ TEST(RulesWithoutAuthenticationGroup, ActAsLoginNameChosen) {
   panel->loginNameButtonEnabled();
   panel->userNumberEditTextEnabled();
   panel->userNumberButtonEnabled();
-  EXPECT_TRUE(uitest::IsActive(*panel->loginNameEditText));
-  EXPECT_TRUE(uitest::IsActive(*panel->loginNameButton));
-  EXPECT_FALSE(uitest::IsActive(*panel->userNumberEditText));
-  EXPECT_FALSE(uitest::IsActive(*panel->userNumberButton));
+  EXPECT_TRUE(uitest::IsActive(*panel->outlets().loginNameEditText));
+  EXPECT_TRUE(uitest::IsActive(*panel->outlets().loginNameButton));
+  EXPECT_FALSE(uitest::IsActive(*panel->outlets().userNumberEditText));
+  EXPECT_FALSE(uitest::IsActive(*panel->outlets().userNumberButton));
 }
 
 }  // namespace

@@ -24,10 +24,6 @@ namespace {
 
 using Controller = OrvanePrintPdeKv900JC;
 
-bool IsOn(const platform::Button* checkBox) {
-  return checkBox && checkBox->GetState() == 1;
-}
-
 std::string TextOf(const platform::TextField* field) {
   return field ? field->GetStringValue() : std::string();
 }
@@ -77,7 +73,7 @@ void GatherFiling(Controller& panel, JobRecord* record) {
 
 JobRecord GatherJobRecord(Controller& panel) {
   JobRecord record;
-  record.retention = IsOn(panel.outlets().retentionCheckBox);
+  record.retention = IsRetentionOn(panel.outlets());
   if (panel.outlets().retentionCheckBox && panel.outlets().suspendMatrix) {
     record.holdMode = record.retention ? panel.outlets().suspendMatrix->GetSelectedRow() + 1 : 0;
   }

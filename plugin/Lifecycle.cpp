@@ -17,6 +17,7 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
+#include "plugin/Locks.h"
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "settings/TextForms.h"
 
@@ -272,7 +273,7 @@ std::map<std::string, std::string> OrvanePrintPdeKv900JC::summaryInfo() {
                              : std::string(key);
     };
     if (outlets_.retentionCheckBox) {
-      if (outlets_.retentionCheckBox->GetState() == 1) {
+      if (IsRetentionOn(outlets_)) {
         summary[outlets_.retentionCheckBox->GetTitle()] = localized("On");
         if (outlets_.folderSelectionPopup) {
           std::string label = outlets_.folderSelectionStaticText

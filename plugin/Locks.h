@@ -1,5 +1,5 @@
-// The panel's lock buttons: when one counts as locked, and the hold-button
-// mask they make.
+// The panel's two-state buttons: when a lock or the retention check box
+// counts as on, and the hold-button mask the locks make.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,18 @@
 #include "plugin/OrvanePrintPdeKv900JC.h"
 #include "settings/KeyTable.h"
 
-// A lock is on when its state is not 0; an absent lock is off. Lock
-// buttons only ever hold 0 or 1, so this is also "state 1".
+// A two-state button is on when its state is not 0; an absent one is off.
+// These buttons only ever hold 0 or 1, so this is also "state 1".
+inline bool IsSwitchedOn(const platform::Button* button) {
+  return button && button->GetState() != 0;
+}
+
 inline bool IsLockOn(const platform::Button* lock) {
-  return lock && lock->GetState() != 0;
+  return IsSwitchedOn(lock);
+}
+
+inline bool IsRetentionOn(const OrvanePrintPdeKv900JC::Outlets& outlets) {
+  return IsSwitchedOn(outlets.retentionCheckBox);
 }
 
 // A lock button and its bit in the hold-button mask.

@@ -76,7 +76,7 @@ void RunFolderPasswordRules(Controller& self) {
 
 void OrvanePrintPdeKv900JC::retentionCBoxProc(platform::Control*) {
   if (!outlets_.retentionCheckBox) return;
-  if (outlets_.retentionCheckBox->GetState() != 1) {
+  if (!IsRetentionOn(outlets_)) {
     if (outlets_.suspendMatrix) outlets_.suspendMatrix->SelectCellAtRow(kHoldOnlyRow);
     ClearUnlessLocked(outlets_.suspendKeyEditText, outlets_.suspendKeyButton);
     LeaveQuickFile(*this);

@@ -20,10 +20,6 @@ using Controller = OrvanePrintPdeKv900JC;
 
 using foldermenu::kFirstFolderItem;
 
-bool RetentionOn(const Controller& self) {
-  return self.outlets().retentionCheckBox && self.outlets().retentionCheckBox->GetState() != 0;
-}
-
 bool QuickFileChosen(const Controller& self) {
   return (self.outlets().folderSelectionPopup &&
           self.outlets().folderSelectionPopup->GetIndexOfSelectedItem() == 0) ||
@@ -57,15 +53,15 @@ bool LoginNameChosen(const Controller& self) {
 }
 
 bool PassCodeApplies(const Controller& self) {
-  return RetentionOn(self) && !QuickFileChosen(self);
+  return IsRetentionOn(self.outlets()) && !QuickFileChosen(self);
 }
 
 bool FolderPasswordOn(const Controller& self) {
-  return RetentionOn(self) && FolderPasswordApplies(self);
+  return IsRetentionOn(self.outlets()) && FolderPasswordApplies(self);
 }
 
 bool FolderNameOn(const Controller& self) {
-  return RetentionOn(self) && CustomFolderChosen(self);
+  return IsRetentionOn(self.outlets()) && CustomFolderChosen(self);
 }
 
 void Enable(platform::Control* control, bool on) {
@@ -79,7 +75,7 @@ void Activate(platform::TextField* field, bool on) {
 }  // namespace
 
 void OrvanePrintPdeKv900JC::suspendMatrixEnabled() {
-  Enable(outlets_.suspendMatrix, RetentionOn(*this));
+  Enable(outlets_.suspendMatrix, IsRetentionOn(outlets_));
 }
 
 void OrvanePrintPdeKv900JC::suspendKeyStaticTextEnabled() {
@@ -96,11 +92,11 @@ void OrvanePrintPdeKv900JC::suspendKeyButtonEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::folderSelectionStaticTextEnabled() {
-  Activate(outlets_.folderSelectionStaticText, RetentionOn(*this));
+  Activate(outlets_.folderSelectionStaticText, IsRetentionOn(outlets_));
 }
 
 void OrvanePrintPdeKv900JC::folderSelectionPopupEnabled() {
-  Enable(outlets_.folderSelectionPopup, RetentionOn(*this));
+  Enable(outlets_.folderSelectionPopup, IsRetentionOn(outlets_));
 }
 
 void OrvanePrintPdeKv900JC::folderPasswordStaticTextEnabled() {
@@ -117,7 +113,7 @@ void OrvanePrintPdeKv900JC::folderPasswordButtonEnabled() {
 }
 
 void OrvanePrintPdeKv900JC::folderSelectionMatrixEnabled() {
-  Enable(outlets_.folderSelectionMatrix, RetentionOn(*this));
+  Enable(outlets_.folderSelectionMatrix, IsRetentionOn(outlets_));
 }
 
 void OrvanePrintPdeKv900JC::folderNameEditTextEnabled() {

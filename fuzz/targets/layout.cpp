@@ -10,10 +10,10 @@
 
 namespace {
 
-// A bundle of the panel's resources in which every layout the panel asks
-// for is the file "fuzz.layout".
-const platform::BundleRef& FuzzBundle() {
-  static const platform::BundleRef bundle = [] {
+// The folder of a bundle of the panel's resources in which every layout the
+// panel asks for is the file "fuzz.layout".
+const std::string& FuzzBundlePath() {
+  static const std::string path = [] {
     namespace fs = std::filesystem;
     fs::path root = fs::path(fuzzsupport::Services().TempDirPath()) / "fuzz.plugin";
     fs::create_directories(root / "Resources");
@@ -23,15 +23,17 @@ const platform::BundleRef& FuzzBundle() {
                fs::copy_options::overwrite_existing);
     }
     fuzzsupport::Services().Get().SubstituteLayout("", "fuzz");
-    return platform::Bundle::BundleWithPath(root.string());
+    return root.string();
   }();
-  return bundle;
+  return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const platform::BundleRef& bundle = FuzzBundle();
+  // A bundle reads each layout once, so each input's layout is loaded by a
+  // bundle of its own.
+  const platform::BundleRef bundle = platform::Bundle::BundleWithPath(FuzzBundlePath());
   fuzzsupport::WriteFileOrDie(bundle->GetResourcePath() + "/fuzz.layout",
                               std::string_view(reinterpret_cast<const char*>(data), size));
   auto panel = OrvanePrintPdeKv900JC::initWithCallback(fuzzsupport::FreshDialog(), bundle);

@@ -15,7 +15,7 @@ namespace host {
 namespace {
 
 constexpr int kConnectTimeoutMs = 30000;
-constexpr size_t kChunkSize = 64 * 1024;
+constexpr size_t kChunkSize = size_t{64} * 1024;
 
 struct HttpCloser {
   void operator()(http_t* http) const { httpClose(http); }

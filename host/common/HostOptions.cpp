@@ -31,11 +31,10 @@ const char kHostOptionsUsage[] =
     "  --job-name TEXT         the job's name\n";
 
 bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOptions* options) {
-  size_t& i = *index;
-  const std::string& arg = args[i];
+  const std::string& arg = args[*index];
   auto value = [&]() {
-    if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-    return args[++i];
+    if (*index + 1 >= args.size()) throw UsageError(arg + " needs a value");
+    return args[++*index];
   };
   if (arg == "--bundle") {
     options->bundle = value();

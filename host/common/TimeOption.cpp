@@ -7,6 +7,7 @@ namespace host {
 
 std::optional<FixedTime> ParseIsoTime(const std::string& text) {
   int year, month, day, hour, minute, second, consumed = 0;
+  // NOLINTNEXTLINE(cert-err34-c): fields of at most four digits cannot overflow an int.
   if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute,
                   &second, &consumed) != 6 ||
       consumed != 19) {

@@ -18,8 +18,10 @@ void TurnEvents(double seconds) {
     return;
   }
   QEventLoop loop;
+  // The slot by name: the overload taking a member function makes its slot
+  // object in Qt's header, where the analyzer loses sight of Qt taking it.
   QTimer::singleShot(static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000)), &loop,
-                     &QEventLoop::quit);
+                     SLOT(quit()));
   loop.exec(kFlags);
 }
 

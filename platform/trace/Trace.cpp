@@ -10,6 +10,9 @@ namespace {
 void Write(const char* kind, const void* object, const char* format, va_list args) {
   if (!std::getenv("ORVANE_PDE_TRACE")) return;
   std::fprintf(stderr, "[pde %s %p] ", kind, object);
+  // Each caller has started args; the analyzer loses its va_start across the
+  // call and takes args for uninitialised.
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
   std::vfprintf(stderr, format, args);
   std::fputc('\n', stderr);
 }

@@ -15,7 +15,7 @@ void calcMD5(char* out, const char* text) {
     return;
   }
   static const char kDigits[] = "0123456789abcdef";
-  for (unsigned int i = 0; i < length; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     out[2 * i] = kDigits[digest[i] >> 4];
     out[2 * i + 1] = kDigits[digest[i] & 15];
   }

@@ -64,8 +64,8 @@ The first line on standard output is "listening on 127.0.0.1:PORT".
 )";
 
 constexpr char kServicePath[] = "/orvane-mfp-srv";
-constexpr size_t kMaximumHeaderLength = 64 * 1024;
-constexpr size_t kMaximumBodyLength = 1024 * 1024;
+constexpr size_t kMaximumHeaderLength = size_t{64} * 1024;
+constexpr size_t kMaximumBodyLength = size_t{1024} * 1024;
 constexpr long kMaximumLifetime = 3600;
 
 struct UsageError : std::runtime_error {
@@ -528,7 +528,7 @@ void Simulator::Answer(Connection& connection, const Request& request) {
 
 bool Simulator::Send(Connection& connection) {
   if (connection.endless && connection.sent == connection.output.size()) {
-    connection.output.assign(64 * 1024, ' ');
+    connection.output.assign(size_t{64} * 1024, ' ');
     connection.sent = 0;
   }
   size_t end = std::min(connection.output.size(), connection.closeAfter);

@@ -19,6 +19,8 @@ packages=(
   dpkg-dev lintian
   # The fuzz targets are built by clang with its libFuzzer runtime.
   clang-14 libclang-rt-14-dev
+  # The lint.
+  clang-tidy-14
   "$@"
 )
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/bundle/Bundle.h"
+#include "platform/prefs/ParsedDomains.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Services.h"
 
@@ -109,9 +110,12 @@ std::optional<PlistDictionary> UserDefaults::persistentDomainForName(
   if (pending != unsynchronized_.end()) return pending->second;
   auto path = PathForDomain(name);
   if (!path) return std::nullopt;
-  auto root = ReadPropertyListFile(*path);
-  if (!root || !root->AsDictionary()) return std::nullopt;
-  return std::move(*root->AsDictionary());
+  auto bytes = ReadWholeFile(*path);
+  if (!bytes) return std::nullopt;
+  if (ParsedDomains* parsed = CurrentServices().Domains()) {
+    return parsed->Parse(*path, std::move(*bytes));
+  }
+  return ParseDomain(*bytes);
 }
 
 void UserDefaults::setPersistentDomain(PlistDictionary domain, const std::string& name) {

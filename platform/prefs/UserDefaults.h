@@ -2,8 +2,10 @@
 // dictionary kept whole in its own XML property-list file, named after the
 // domain, in the platform's preferences directory.
 //
-// Every read parses the file, so a domain read after another process
-// replaced or changed it shows the new contents. A domain is replaced whole
+// Every read reads the whole file, so a domain read after another process
+// replaced or changed it shows the new contents; the platform services keep
+// the parse of the bytes last read (ParsedDomains), so that a file with the
+// same bytes is not parsed again. A domain is replaced whole
 // and atomically, with a file open to its owner only, and a file that
 // already holds what a write would leave there is left alone.
 #pragma once

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/prefs/ParsedDomains.h"
 #include "platform/system/InstallLayout.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Image.h"
@@ -56,7 +57,8 @@ StandardServices::StandardServices()
     : systemEncoding_(kCFStringEncodingMacRoman),
       systemVersionPath_("/System/Library/CoreServices/SystemVersion.plist"),
       iconDirectory_(DataBesideLibrary(LibraryDirectory()) + "/orvane-platform/icons"),
-      images_(std::make_unique<ImageCache>()) {}
+      images_(std::make_unique<ImageCache>()),
+      domains_(std::make_unique<ParsedDomains>()) {}
 
 StandardServices::~StandardServices() = default;
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,48 @@ TEST_F(UserDefaultsOnDisk, AWrittenDomainReadsAsItsFileDoes) {
       auto cached = Read();
       ASSERT_TRUE(cached);
       EXPECT_TRUE(SameBits(*cached, *fromFile->AsDictionary()));
+    }
+  }
+}
+
+// A domain read is kept parsed beside the bytes it came from: whatever
+// happens to the file between two reads, the second gives what the file
+// holds then, the kept parse only where the bytes are the same.
+TEST_F(UserDefaultsOnDisk, ASecondReadGivesWhatTheFileHoldsThen) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::optional<std::string> value;  // none: no domain
+  } kChanges[] = {
+      {"the same bytes written again in place", [&] { WriteInPlace(Path(), Form("first")); },
+       "first"},
+      {"the same bytes renamed over it", [&] { ReplaceByRename(Form("first")); }, "first"},
+      {"other bytes of the same size in place", [&] { WriteInPlace(Path(), Form("other")); },
+       "other"},
+      {"other bytes of the same size renamed over it", [&] { ReplaceByRename(Form("other")); },
+       "other"},
+      {"a longer value", [&] { WriteInPlace(Path(), Form("first and more")); }, "first and more"},
+      {"a domain of this process's",
+       [&] {
+         Write({{"k", "saved"}});
+       },
+       "saved"},
+      {"not a dictionary",
+       [&] { WriteInPlace(Path(), platform::SerializePropertyList(PlistArray{"first"})); },
+       std::nullopt},
+      {"removed", [&] { ASSERT_EQ(unlink(Path().c_str()), 0); }, std::nullopt},
+  };
+  for (const auto& change : kChanges) {
+    SCOPED_TRACE(change.what);
+    Write({{"k", "first"}});
+    ASSERT_EQ(ReadValue(), "first");
+    change.change();
+    for (int read = 0; read < 2; ++read) {
+      if (change.value) {
+        EXPECT_EQ(ReadValue(), *change.value) << "read " << read;
+      } else {
+        EXPECT_FALSE(Read()) << "read " << read;
+      }
     }
   }
 }

@@ -15,8 +15,17 @@ testsupport::ScopedServices& Services() {
   return services;
 }
 
+namespace {
+
+const std::shared_ptr<host::HostCallback>& SharedDialog() {
+  static const std::shared_ptr<host::HostCallback> callback = testsupport::MakeCallback();
+  return callback;
+}
+
+}  // namespace
+
 std::shared_ptr<host::HostCallback> FreshDialog() {
-  static std::shared_ptr<host::HostCallback> callback = testsupport::MakeCallback();
+  const auto& callback = SharedDialog();
   Services().Get().SetSystemEncoding(platform::kCFStringEncodingMacRoman);
   callback->GetSettings() = platform::PrintSettings();
   callback->GetSettings().SetJobName(std::string("Job"));
@@ -24,6 +33,10 @@ std::shared_ptr<host::HostCallback> FreshDialog() {
   std::remove(DomainPath().c_str());
   std::filesystem::create_directories(Services().PrefsDir());
   return callback;
+}
+
+void ReleaseDialog() {
+  SharedDialog()->GetSettings() = platform::PrintSettings();
 }
 
 const platform::BundleRef& Bundle() {

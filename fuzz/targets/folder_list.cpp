@@ -37,5 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!panel->SaveFolderPreference()) std::abort();
   panel->GetFolderPreference();
   if (panel->device().folderList != list) std::abort();
+  fuzzsupport::ReleaseDialog();
   return 0;
 }

@@ -51,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string error;
   panel->saveValuesAndReturnError(&error);
+  fuzzsupport::ReleaseDialog();
   return 0;
 }

@@ -54,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto next = OrvanePrintPdeKv900JC::initWithCallback(dialog, fuzzsupport::Bundle());
   if (!(Held(*next) == Held(*panel))) std::abort();
+  fuzzsupport::ReleaseDialog();
   return 0;
 }

@@ -85,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Report("third save", saves[2]);
     std::abort();
   }
+  fuzzsupport::ReleaseDialog();
   return 0;
 }

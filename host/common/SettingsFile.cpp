@@ -28,10 +28,7 @@ bool ReadSettingsFile(const std::string& path, platform::PrintSettings* settings
   }
   for (const auto& [key, value] : json.items()) {
     if (!value.is_string()) {
-      *error = path;
-      *error += ": the value of \"";
-      *error += key;
-      *error += "\" is not a string";
+      *error = path + ": the value of \"" + key + "\" is not a string";
       return false;
     }
   }

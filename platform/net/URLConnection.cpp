@@ -309,14 +309,7 @@ std::unique_ptr<URLConnection> URLConnection::Create(const URLRequest& request,
   };
   for (const auto& [name, value] : request.headerFields) {
     // "Name:" alone would tell libcurl to drop the field.
-    std::string line = name;
-    if (value.empty()) {
-      line += ';';
-    } else {
-      line += ": ";
-      line += value;
-    }
-    if (!append(line)) {
+    if (!append(value.empty() ? name + ";" : name + ": " + value)) {
       return fail("libcurl cannot hold the header fields");
     }
   }

@@ -86,8 +86,10 @@ bool runningOnLeopardOrLater() {
 }
 
 OrvanePrintPdeKv900JC::OrvanePrintPdeKv900JC(std::shared_ptr<platform::PDEPluginCallback> callback,
-                                             platform::BundleRef bundle)
-    : host_{.pdePluginCallbackObject = std::move(callback), .pdeBundle = std::move(bundle)} {}
+                                             platform::BundleRef bundle) {
+  host_.pdePluginCallbackObject = std::move(callback);
+  host_.pdeBundle = std::move(bundle);
+}
 
 std::shared_ptr<OrvanePrintPdeKv900JC> OrvanePrintPdeKv900JC::initWithCallback(
     std::shared_ptr<platform::PDEPluginCallback> callback, platform::BundleRef bundle) {

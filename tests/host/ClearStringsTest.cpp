@@ -40,7 +40,9 @@ TEST(ClearStrings, LeavesEveryTextZeroBytesOfItsLengthAndTheRestAsItWas) {
     const char* storage = value.is_string() ? value.get_ref<std::string&>().data() : nullptr;
     host::ClearStrings(value);
     EXPECT_EQ(value, c.cleared);
-    if (storage) EXPECT_EQ(value.get_ref<std::string&>().data(), storage);
+    if (storage) {
+      EXPECT_EQ(value.get_ref<std::string&>().data(), storage);
+    }
   }
 }
 

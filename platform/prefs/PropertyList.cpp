@@ -6,6 +6,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -84,6 +85,8 @@ std::optional<PlistValue> FromNode(plist_t node, int depth) {
   }
 }
 
+plist_t DictionaryNode(const PlistDictionary& dictionary);
+
 plist_t ToNode(const PlistValue& value) {
   struct Visitor {
     plist_t operator()(const std::string& s) const { return plist_new_string(s.c_str()); }
@@ -96,14 +99,27 @@ plist_t ToNode(const PlistValue& value) {
         plist_array_append_item(node, ToNode(item));
       return node;
     }
-    plist_t operator()(const PlistDictionary& d) const {
-      plist_t node = plist_new_dict();
-      for (const auto& [key, item] : d)
-        plist_dict_set_item(node, key.c_str(), ToNode(item));
-      return node;
-    }
+    plist_t operator()(const PlistDictionary& d) const { return DictionaryNode(d); }
   };
   return std::visit(Visitor{}, value.GetStorage());
+}
+
+plist_t DictionaryNode(const PlistDictionary& dictionary) {
+  plist_t node = plist_new_dict();
+  for (const auto& [key, item] : dictionary)
+    plist_dict_set_item(node, key.c_str(), ToNode(item));
+  return node;
+}
+
+// The XML form of a tree; frees the tree.
+std::string TakeXML(plist_t root) {
+  char* xml = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(root, &xml, &length);
+  std::string text = xml ? std::string(xml, length) : std::string();
+  plist_to_xml_free(xml);
+  plist_free(root);
+  return text;
 }
 
 // The tree of a binary property list, passed through the XML form. libplist
@@ -127,6 +143,25 @@ plist_t BinaryPropertyListAsXML(const std::string& bytes) {
 
 }  // namespace
 
+bool Identical(const PlistValue& a, const PlistValue& b) {
+  if (a.GetStorage().index() != b.GetStorage().index()) return false;
+  if (const double* real = a.AsReal()) return std::memcmp(real, b.AsReal(), sizeof *real) == 0;
+  if (const PlistArray* array = a.AsArray()) {
+    return std::equal(array->begin(), array->end(), b.AsArray()->begin(), b.AsArray()->end(),
+                      [](const PlistValue& x, const PlistValue& y) { return Identical(x, y); });
+  }
+  if (const PlistDictionary* dictionary = a.AsDictionary()) {
+    return Identical(*dictionary, *b.AsDictionary());
+  }
+  return a == b;
+}
+
+bool Identical(const PlistDictionary& a, const PlistDictionary& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.first == y.first && Identical(x.second, y.second);
+  });
+}
+
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   plist_t root = nullptr;
@@ -142,14 +177,11 @@ std::optional<PlistValue> ParsePropertyList(const std::string& bytes) {
 }
 
 std::string SerializePropertyList(const PlistValue& value) {
-  plist_t root = ToNode(value);
-  char* xml = nullptr;
-  uint32_t length = 0;
-  plist_to_xml(root, &xml, &length);
-  std::string text = xml ? std::string(xml, length) : std::string();
-  plist_to_xml_free(xml);
-  plist_free(root);
-  return text;
+  return TakeXML(ToNode(value));
+}
+
+std::string SerializePropertyList(const PlistDictionary& dictionary) {
+  return TakeXML(DictionaryNode(dictionary));
 }
 
 std::optional<PlistValue> ReadPropertyListFile(const std::string& path) {

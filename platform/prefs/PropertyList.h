@@ -45,10 +45,17 @@ class PlistValue {
   Storage value_;
 };
 
+// Whether two values are the same to the bit: as ==, but a real's sign and
+// a NaN's bits count, so that values that are the same write the same file.
+bool Identical(const PlistValue& a, const PlistValue& b);
+bool Identical(const PlistDictionary& a, const PlistDictionary& b);
+
 // Parses an XML or binary property list; none for anything else.
 std::optional<PlistValue> ParsePropertyList(const std::string& bytes);
 // The XML form of a value, as libplist writes it.
 std::string SerializePropertyList(const PlistValue& value);
+// The same for a dictionary, without making a value of it first.
+std::string SerializePropertyList(const PlistDictionary& dictionary);
 // Reads a property-list file; none when it is missing or not a property list.
 std::optional<PlistValue> ReadPropertyListFile(const std::string& path);
 

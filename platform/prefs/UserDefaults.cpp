@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/bundle/Bundle.h"
-#include "platform/prefs/ParsedDomains.h"
+#include "platform/prefs/DomainCache.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Services.h"
 
@@ -76,6 +76,7 @@ std::optional<std::string> DomainFileName(const std::string& name) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
   if (name.empty()) return std::nullopt;
   std::string file;
+  file.reserve(name.size() + sizeof kDomainSuffix - 1);
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     if (c == '%' || c == '/' || c < 0x20 || c == 0x7F || (i == 0 && c == '.')) {
@@ -87,7 +88,8 @@ std::optional<std::string> DomainFileName(const std::string& name) {
     }
     if (file.size() + sizeof kDomainSuffix - 1 > kMaxDomainFileName) return std::nullopt;
   }
-  return file + kDomainSuffix;
+  file += kDomainSuffix;
+  return file;
 }
 
 UserDefaultsRef UserDefaults::standardUserDefaults() {
@@ -112,9 +114,8 @@ std::optional<PlistDictionary> UserDefaults::persistentDomainForName(
   if (!path) return std::nullopt;
   auto bytes = ReadWholeFile(*path);
   if (!bytes) return std::nullopt;
-  if (ParsedDomains* parsed = CurrentServices().Domains()) {
-    return parsed->Parse(*path, std::move(*bytes));
-  }
+  if (DomainCache* cache = CurrentServices().Domains())
+    return cache->Parse(*path, std::move(*bytes));
   return ParseDomain(*bytes);
 }
 
@@ -126,13 +127,14 @@ bool UserDefaults::synchronize() {
   if (unsynchronized_.empty()) return true;
   bool haveDirectory = MakePrivateDirectories(directory_);
   bool written = haveDirectory;
+  DomainCache* cache = CurrentServices().Domains();
   for (const auto& [name, domain] : unsynchronized_) {
     auto path = PathForDomain(name);
     if (!haveDirectory || !path) {
       written = false;
       continue;
     }
-    std::string bytes = SerializePropertyList(domain);
+    std::string bytes = cache ? cache->Serialize(*path, domain) : SerializePropertyList(domain);
     // A domain saved unchanged, as most are, leaves its file as it is: a
     // durable write would wait for the disk for nothing.
     if (FileHolds(*path, bytes, kDomainFileMode)) continue;

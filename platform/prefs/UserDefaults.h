@@ -4,10 +4,11 @@
 //
 // Every read reads the whole file, so a domain read after another process
 // replaced or changed it shows the new contents; the platform services keep
-// the parse of the bytes last read (ParsedDomains), so that a file with the
-// same bytes is not parsed again. A domain is replaced whole
-// and atomically, with a file open to its owner only, and a file that
-// already holds what a write would leave there is left alone.
+// the parse of the bytes last read and the bytes of the domain last written
+// (DomainCache), so that neither is worked out again for the same input.
+// A domain is replaced whole and atomically, with a file open to its owner
+// only, and a file that already holds what a write would leave there is
+// left alone.
 #pragma once
 
 #include <map>

@@ -12,7 +12,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/prefs/ParsedDomains.h"
+#include "platform/prefs/DomainCache.h"
 #include "platform/system/InstallLayout.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/ui/Image.h"
@@ -58,7 +58,7 @@ StandardServices::StandardServices()
       systemVersionPath_("/System/Library/CoreServices/SystemVersion.plist"),
       iconDirectory_(DataBesideLibrary(LibraryDirectory()) + "/orvane-platform/icons"),
       images_(std::make_unique<ImageCache>()),
-      domains_(std::make_unique<ParsedDomains>()) {}
+      domains_(std::make_unique<DomainCache>()) {}
 
 StandardServices::~StandardServices() = default;
 

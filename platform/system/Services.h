@@ -16,7 +16,7 @@
 namespace platform {
 
 class ImageCache;
-class ParsedDomains;
+class DomainCache;
 
 // Seconds since 1970-01-01 00:00:00 UTC, with fractions.
 using AbsoluteTime = double;
@@ -53,9 +53,9 @@ class Services {
   // The images loaded so far, shared by all who ask for them; none keeps
   // none, and each is loaded anew.
   virtual ImageCache* Images() { return nullptr; }
-  // The preference domains as last parsed; none keeps none, and each read
-  // parses the file.
-  virtual ParsedDomains* Domains() { return nullptr; }
+  // The preference domains as last read and written; none keeps none, and
+  // each read parses the file and each write serializes the domain.
+  virtual DomainCache* Domains() { return nullptr; }
 };
 
 // The services as set up for this machine, each answer adjustable by a host
@@ -80,7 +80,7 @@ class StandardServices : public Services {
   // Each instance keeps its own, for as long as it serves: services put in
   // place by a test start with nothing kept.
   ImageCache* Images() override { return images_.get(); }
-  ParsedDomains* Domains() override { return domains_.get(); }
+  DomainCache* Domains() override { return domains_.get(); }
 
   // A fixed clock and time zone offset (the time zone then has that offset
   // at every time).
@@ -119,7 +119,7 @@ class StandardServices : public Services {
   EventHandler eventHandler_;
   std::map<std::string, std::string> layoutSubstitutes_;
   std::unique_ptr<ImageCache> images_;
-  std::unique_ptr<ParsedDomains> domains_;
+  std::unique_ptr<DomainCache> domains_;
 };
 
 // The services in force. Never null: a default StandardServices serves until

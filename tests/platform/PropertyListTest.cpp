@@ -151,3 +151,30 @@ TEST(PropertyList, WritesEachValueInItsKnownForm) {
 }
 
 }  // namespace
+
+// Identical is == but for reals, which it compares to the bit.
+TEST(PropertyList, IdenticalValuesAreTheSameToTheBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    PlistValue a, b;
+    bool identical;
+  } kCases[] = {
+      {"the same string", "a", "a", true},
+      {"two strings", "a", "b", false},
+      {"an integer and a boolean", int64_t{1}, true, false},
+      {"an integer and a real", int64_t{1}, 1.0, false},
+      {"zero and negative zero", 0.0, -0.0, false},
+      {"a NaN and itself", nan, nan, true},
+      {"a NaN and its negation", nan, -nan, false},
+      {"lists whose reals differ in sign", PlistArray{0.0}, PlistArray{-0.0}, false},
+      {"a list and a longer one", PlistArray{1}, PlistArray{1, 1}, false},
+      {"the same nested dictionaries", PlistDictionary{{"d", PlistDictionary{{"x", nan}}}},
+       PlistDictionary{{"d", PlistDictionary{{"x", nan}}}}, true},
+      {"dictionaries with other keys", PlistDictionary{{"a", 1}}, PlistDictionary{{"b", 1}}, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(platform::Identical(c.a, c.b), c.identical) << c.what;
+    EXPECT_EQ(platform::Identical(c.b, c.a), c.identical) << c.what;
+  }
+}

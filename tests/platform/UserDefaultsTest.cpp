@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bundle/Bundle.h"
 #include "platform/prefs/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
@@ -178,35 +178,6 @@ TEST(UserDefaults, StandardDefaultsUseThePreferencesDirectory) {
 }
 
 // A read gives what the file holds now, whoever wrote it and however.
-bool SameBits(const PlistValue& a, const PlistValue& b);
-
-bool SameBits(const PlistDictionary& a, const PlistDictionary& b) {
-  if (a.size() != b.size()) return false;
-  for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
-    if (i->first != j->first || !SameBits(i->second, j->second)) return false;
-  }
-  return true;
-}
-
-// Equal to the bit: reals are compared by their bytes, so that negative
-// zero and the sign of a NaN count.
-bool SameBits(const PlistValue& a, const PlistValue& b) {
-  if (a.GetStorage().index() != b.GetStorage().index()) return false;
-  if (const double* real = a.AsReal()) return std::memcmp(real, b.AsReal(), sizeof *real) == 0;
-  if (const PlistArray* array = a.AsArray()) {
-    const PlistArray& other = *b.AsArray();
-    if (array->size() != other.size()) return false;
-    for (size_t i = 0; i < array->size(); ++i) {
-      if (!SameBits((*array)[i], other[i])) return false;
-    }
-    return true;
-  }
-  if (const PlistDictionary* dictionary = a.AsDictionary()) {
-    return SameBits(*dictionary, *b.AsDictionary());
-  }
-  return a == b;
-}
-
 class UserDefaultsOnDisk : public ::testing::Test {
  protected:
   platform::UserDefaults Store() const { return platform::UserDefaults(services_.PrefsDir()); }
@@ -300,7 +271,7 @@ TEST_F(UserDefaultsOnDisk, AWrittenDomainReadsAsItsFileDoes) {
     for (int read = 0; read < 2; ++read) {
       auto cached = Read();
       ASSERT_TRUE(cached);
-      EXPECT_TRUE(SameBits(*cached, *fromFile->AsDictionary()));
+      EXPECT_TRUE(platform::Identical(*cached, *fromFile->AsDictionary()));
     }
   }
 }
@@ -343,6 +314,32 @@ TEST_F(UserDefaultsOnDisk, ASecondReadGivesWhatTheFileHoldsThen) {
       } else {
         EXPECT_FALSE(Read()) << "read " << read;
       }
+    }
+  }
+}
+
+// Each write leaves its own domain's bytes, whatever it has in common with
+// the one written before: values equal to == but not to the bit among them.
+TEST_F(UserDefaultsOnDisk, EachWriteLeavesItsOwnDomain) {
+  const struct {
+    const char* what;
+    PlistValue first, second;
+  } kCases[] = {
+      {"zero and negative zero", 0.0, -0.0},
+      {"an integer and a boolean", int64_t{1}, true},
+      {"an integer and a real", int64_t{1}, 1.0},
+      {"two strings", "a", "b"},
+      {"lists whose reals differ in sign", PlistArray{0.0}, PlistArray{-0.0}},
+      {"dictionaries whose reals differ in sign", PlistDictionary{{"z", 0.0}},
+       PlistDictionary{{"z", -0.0}}},
+      {"dictionaries with other keys", PlistDictionary{{"a", 1}}, PlistDictionary{{"b", 1}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const PlistValue* value : {&c.first, &c.second, &c.first}) {
+      PlistDictionary domain{{"k", *value}};
+      Write(domain);
+      EXPECT_EQ(platform::ReadWholeFile(Path()), platform::SerializePropertyList(domain));
     }
   }
 }

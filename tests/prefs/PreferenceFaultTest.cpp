@@ -111,12 +111,18 @@ TEST_F(PreferenceFault, AKilledWriteLeavesTheOldDomainOrTheNew) {
   ASSERT_TRUE(first);
   const std::set<std::string> keys = first->keys;
 
-  // How long one write takes here: only to spread the kills over it.
+  // How long one write takes here: only to spread the kills over it. Each
+  // timed write changes the domain, as each killed one does: a domain
+  // saved unchanged is not written.
   auto start = std::chrono::steady_clock::now();
   constexpr int kTimedWrites = 5;
-  for (int i = 0; i < kTimedWrites; ++i)
+  for (int i = 1; i <= kTimedWrites; ++i) {
+    FillJobID(*panel, "timing", i, true);
     ASSERT_TRUE(panel->SaveUserPreference());
+  }
   auto writeTime = (std::chrono::steady_clock::now() - start) / kTimedWrites;
+  FillJobID(*panel, "dialog", 0, true);
+  ASSERT_TRUE(panel->SaveUserPreference());
 
   int last = 0;
   int kept = 0, replaced = 0;

@@ -119,16 +119,20 @@ const ActionEntry kActions[] = {
     {"printersAddressButtonProc:", &Controller::printersAddressButtonProc},
 };
 
+// The entries of a table by name. Built once, never changed: a layout
+// connects every outlet and action by name.
+template <typename Entry, size_t N>
+std::unordered_map<std::string_view, const Entry*> ByName(const Entry (&table)[N]) {
+  std::unordered_map<std::string_view, const Entry*> byName;
+  for (const Entry& entry : table)
+    byName.emplace(entry.name, &entry);
+  return byName;
+}
+
 }  // namespace
 
 bool OrvanePrintPdeKv900JC::ConnectOutlet(const std::string& name, platform::Control* control) {
-  // Built once, never changed: a layout connects every outlet by name.
-  static const std::unordered_map<std::string_view, const Outlet*> kByName = [] {
-    std::unordered_map<std::string_view, const Outlet*> byName;
-    for (const Outlet& outlet : kOutlets)
-      byName.emplace(outlet.name, &outlet);
-    return byName;
-  }();
+  static const auto kByName = ByName(kOutlets);
   auto found = kByName.find(name);
   return found != kByName.end() && found->second->connect(outlets_, control);
 }
@@ -140,17 +144,16 @@ bool OrvanePrintPdeKv900JC::ConnectView(const std::string& name, platform::ViewR
 }
 
 platform::Control::Action OrvanePrintPdeKv900JC::ResolveAction(const std::string& name) {
-  for (const ActionEntry& entry : kActions) {
-    if (name != entry.name) continue;
-    // The view may outlive the controller in a host's hands; an action that
-    // arrives after that finds no one to run it.
-    std::weak_ptr<OrvanePrintPdeKv900JC> weak = weak_from_this();
-    auto method = entry.method;
-    return [weak, method](platform::Control* sender) {
-      if (auto self = weak.lock()) ((*self).*method)(sender);
-    };
-  }
-  return {};
+  static const auto kByName = ByName(kActions);
+  auto found = kByName.find(name);
+  if (found == kByName.end()) return {};
+  // The view may outlive the controller in a host's hands; an action that
+  // arrives after that finds no one to run it.
+  std::weak_ptr<OrvanePrintPdeKv900JC> weak = weak_from_this();
+  auto method = found->second->method;
+  return [weak, method](platform::Control* sender) {
+    if (auto self = weak.lock()) ((*self).*method)(sender);
+  };
 }
 
 void OrvanePrintPdeKv900JC::DisconnectOutlets() {

@@ -58,11 +58,17 @@ void TranslateTabs(Controller& self, platform::TabView* tabs) {
   tabs->SelectTabViewItemAtIndex(0);
 }
 
-// Open padlock while unlocked, closed while locked.
-void GivePadlock(platform::Button* lock) {
+// The pictures of every lock button, looked up once for the panel: open
+// while unlocked, closed while locked.
+struct Padlock {
+  platform::ImageRef open = initWithSystemIconType(platform::FourCharCode("ulck"));
+  platform::ImageRef closed = initWithSystemIconType(platform::FourCharCode("lock"));
+};
+
+void GivePadlock(platform::Button* lock, const Padlock& padlock) {
   if (!lock) return;
-  lock->SetImage(initWithSystemIconType(platform::FourCharCode("ulck")));
-  lock->SetAlternateImage(initWithSystemIconType(platform::FourCharCode("lock")));
+  lock->SetImage(padlock.open);
+  lock->SetAlternateImage(padlock.closed);
 }
 
 // A field takes its filter for good; an absent field takes none.
@@ -77,13 +83,14 @@ std::unique_ptr<MyIntegerNumberFilter> DigitsFilter(int64_t maximum) {
 }
 
 void PrepareControls(Controller& self) {
+  const Padlock padlock;
   TranslateTabs(self, self.outlets().tabView);
 
   TranslateAll(self, {self.outlets().retentionCheckBox, self.outlets().suspendBox,
                       self.outlets().holdOnlyRadioButton, self.outlets().holdAfterRadioButton,
                       self.outlets().samplePrintRadioButton, self.outlets().suspendKeyStaticText});
   AttachFilter(self.outlets().suspendKeyEditText, DigitsFilter(self.getPasswordMax()));
-  GivePadlock(self.outlets().suspendKeyButton);
+  GivePadlock(self.outlets().suspendKeyButton, padlock);
 
   TranslateAll(self, {self.outlets().filingBox, self.outlets().folderSelectionStaticText});
   self.makeFolderPopup();
@@ -92,40 +99,40 @@ void PrepareControls(Controller& self) {
 
   Translate(self, self.outlets().folderPasswordStaticText);
   AttachFilter(self.outlets().folderPasswordEditText, DigitsFilter(self.getPasswordMax()));
-  GivePadlock(self.outlets().folderPasswordButton);
+  GivePadlock(self.outlets().folderPasswordButton, padlock);
 
   TranslateAll(self,
                {self.outlets().authenticationRadioButton, self.outlets().loginNameStaticText});
   auto loginFilter = std::make_unique<LoginnameInputFilter>();
   loginFilter->setCallback(&self);
   AttachFilter(self.outlets().loginNameEditText, std::move(loginFilter));
-  GivePadlock(self.outlets().loginNameButton);
+  GivePadlock(self.outlets().loginNameButton, padlock);
 
   Translate(self, self.outlets().passwordStaticText);
   auto passwordFilter = std::make_unique<MyRomanFilter>();
   passwordFilter->SetmaxCharactersCount(kPasswordMax);
   AttachFilter(self.outlets().passwordEditText, std::move(passwordFilter));
-  GivePadlock(self.outlets().passwordButton);
+  GivePadlock(self.outlets().passwordButton, padlock);
 
   Translate(self, self.outlets().userNumberRadioButton);
   AttachFilter(self.outlets().userNumberEditText, DigitsFilter(self.getPasswordMax()));
-  GivePadlock(self.outlets().userNumberButton);
+  GivePadlock(self.outlets().userNumberButton, padlock);
 
   Translate(self, self.outlets().accountNumberStaticText);
   AttachFilter(self.outlets().accountNumberEditText, DigitsFilter(self.getPasswordMax()));
-  GivePadlock(self.outlets().accountNumberButton);
+  GivePadlock(self.outlets().accountNumberButton, padlock);
 
   TranslateAll(self, {self.outlets().jobIDBox, self.outlets().userNameStaticText});
-  GivePadlock(self.outlets().userNameButton);
+  GivePadlock(self.outlets().userNameButton, padlock);
   Translate(self, self.outlets().jobNameStaticText);
-  GivePadlock(self.outlets().jobNameButton);
+  GivePadlock(self.outlets().jobNameButton, padlock);
 
   Translate(self, self.outlets().printersAddressStaticText);
   if (self.device().mfpURL && self.outlets().printersAddressEditText) {
     self.outlets().printersAddressEditText->SetStringValue(*self.device().mfpURL);
   }
   Translate(self, self.outlets().getFolderNameButton);
-  GivePadlock(self.outlets().folderNameButton);
+  GivePadlock(self.outlets().folderNameButton, padlock);
   if (self.outlets().chasingArrow) self.outlets().chasingArrow->SetHidden(true);
 }
 

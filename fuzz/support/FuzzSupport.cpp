@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/prefs/DomainCache.h"
 #include "platform/prefs/UserDefaults.h"
 #include "platform/text/TextEncoding.h"
 
@@ -37,6 +38,7 @@ std::shared_ptr<host::HostCallback> FreshDialog() {
 
 void ReleaseDialog() {
   SharedDialog()->GetSettings() = platform::PrintSettings();
+  if (platform::DomainCache* cache = Services().Get().Domains()) cache->Clear();
 }
 
 const platform::BundleRef& Bundle() {

@@ -75,10 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // before left. Texts the system encoding cannot hold are cut short by the
   // first save; from then on every dialog shows and saves the same.
   std::map<std::string, std::string> saves[3];
-  for (auto& saved : saves) {
+  for (size_t dialogs = 0; dialogs < std::size(saves); ++dialogs) {
     auto panel = testsupport::MakePanel(dialog, layout, fuzzsupport::Bundle());
     fuzzsupport::RunJob(*panel);
-    saved = JobHandlingKeys(dialog->GetSettings());
+    // The first save is only the start of the next dialog.
+    if (dialogs > 0) saves[dialogs] = JobHandlingKeys(dialog->GetSettings());
   }
   if (saves[2] != saves[1]) {
     Report("second save", saves[1]);

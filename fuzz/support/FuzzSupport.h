@@ -36,10 +36,11 @@ testsupport::ScopedServices& Services();
 // preference domain removed, and the tests' system encoding.
 std::shared_ptr<host::HostCallback> FreshDialog();
 
-// Lets the shared dialog go of what an input left in it, at the end of the
-// input, so that an input frees as much as it allocates: libFuzzer runs an
-// input again, and then looks for leaks, whenever it ends with more
-// allocations than it began with.
+// Lets the shared dialog and the services' cache of preference domains go
+// of what an input left in them, at the end of the input, so that an input
+// frees as much as it allocates: libFuzzer runs an input again, and then
+// looks for leaks, whenever it ends with more allocations than it began
+// with.
 void ReleaseDialog();
 
 // The panel's bundle, shared by every input so that its strings are read

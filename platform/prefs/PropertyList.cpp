@@ -7,6 +7,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -145,7 +146,9 @@ plist_t BinaryPropertyListAsXML(const std::string& bytes) {
 
 bool Identical(const PlistValue& a, const PlistValue& b) {
   if (a.GetStorage().index() != b.GetStorage().index()) return false;
-  if (const double* real = a.AsReal()) return std::memcmp(real, b.AsReal(), sizeof *real) == 0;
+  if (const double* real = a.AsReal()) {
+    return std::bit_cast<uint64_t>(*real) == std::bit_cast<uint64_t>(*b.AsReal());
+  }
   if (const PlistArray* array = a.AsArray()) {
     return std::equal(array->begin(), array->end(), b.AsArray()->begin(), b.AsArray()->end(),
                       [](const PlistValue& x, const PlistValue& y) { return Identical(x, y); });

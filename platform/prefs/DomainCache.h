@@ -4,12 +4,13 @@
 // still reads the whole file: a file another process changed has other
 // bytes, and is parsed.
 //
-// A panel's dialog reads its domain about five times and writes it twice,
-// and those parses and writes were the largest cost of a fuzzed dialog
-// (about 30%): with them kept, the settings_reader target went from about
+// A panel's dialog reads its domain five times and writes it twice, and
+// those parses and writes were the largest cost of a fuzzed dialog (about
+// 30%): with the parses kept, the settings_reader target went from about
 // 250 to 420 inputs per CPU second, preference_domain from 770 to 1,040,
 // and the panel's lifecycle is 0.05 times libcups's parse of the HP
-// 4730mfp's PPD (115 µs to 2.35 ms).
+// 4730mfp's PPD (115 µs to 2.35 ms); the bytes written kept as well take
+// about 390 of the 2,184 allocations of a settings_reader input away.
 // Nothing here is shared between threads.
 #pragma once
 

@@ -8,9 +8,39 @@
 #include "fuzz/support/FuzzSupport.h"
 #include "platform/text/ASCII.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  auto panel =
+namespace {
+
+// The panel, built once for the run: building it is most of an input's
+// time. An input changes only the panel's folder list, its folder menu and
+// its preference file, and each input starts by putting those back as a
+// panel built on a fresh dialog has them (see Reset).
+OrvanePrintPdeKv900JC& Panel() {
+  static const std::shared_ptr<OrvanePrintPdeKv900JC> panel =
       testsupport::MakePanel(fuzzsupport::FreshDialog(), "JobControl3", fuzzsupport::Bundle());
+  return *panel;
+}
+
+// The preference steps of a new panel, in its order, on the fresh dialog's
+// empty domain, then the folder menu as the controls' preparation makes it:
+// the list empty and the menu with its two fixed items only. Each step
+// first forgets what it read before.
+void Reset(OrvanePrintPdeKv900JC& panel) {
+  panel.CheckPreference();
+  panel.GetUserPreference();
+  panel.GetFolderPreference();
+  panel.makeFolderPopup();
+  if (!panel.device().folderList || !panel.device().folderList->empty() ||
+      panel.outlets().folderSelectionPopup->GetMenu().GetNumberOfItems() != 2) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::FreshDialog();
+  OrvanePrintPdeKv900JC* panel = &Panel();
+  Reset(*panel);
   std::string path = SOAPResponseFilePath();
   fuzzsupport::WriteFileOrDie(path, std::string_view(reinterpret_cast<const char*>(data), size));
 

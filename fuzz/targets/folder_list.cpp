@@ -10,9 +10,9 @@
 
 namespace {
 
-// The panel, built once for the run: building it is most of an input's
+// The panel, built once for the run: building it was most of an input's
 // time. An input changes only the panel's folder list, its folder menu and
-// its preference file, and each input starts by putting those back as a
+// its preference file, and each input ends by putting those back as a
 // panel built on a fresh dialog has them (see Reset).
 OrvanePrintPdeKv900JC& Panel() {
   static const std::shared_ptr<OrvanePrintPdeKv900JC> panel =
@@ -20,7 +20,7 @@ OrvanePrintPdeKv900JC& Panel() {
   return *panel;
 }
 
-// The preference steps of a new panel, in its order, on the fresh dialog's
+// The preference steps of a new panel, in its order, on a fresh dialog's
 // empty domain, then the folder menu as the controls' preparation makes it:
 // the list empty and the menu with its two fixed items only. Each step
 // first forgets what it read before.
@@ -38,9 +38,8 @@ void Reset(OrvanePrintPdeKv900JC& panel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzsupport::FreshDialog();
+  // As built on a fresh dialog: by the first input, or by the one before.
   OrvanePrintPdeKv900JC* panel = &Panel();
-  Reset(*panel);
   std::string path = SOAPResponseFilePath();
   fuzzsupport::WriteFileOrDie(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
@@ -67,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!panel->SaveFolderPreference()) std::abort();
   panel->GetFolderPreference();
   if (panel->device().folderList != list) std::abort();
+  // Back as built, so that the next input starts as this one did, and so
+  // that this one frees what it took: libFuzzer runs an input that ends
+  // with more allocations than it began with again, looking for leaks.
+  fuzzsupport::FreshDialog();
+  Reset(*panel);
   fuzzsupport::ReleaseDialog();
   return 0;
 }

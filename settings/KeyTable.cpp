@@ -11,6 +11,22 @@ const char* KeyName(const char* key) {
   return key;
 }
 
+std::vector<std::string> SecretKeys() {
+  std::vector<std::string> keys;
+  for (const PrintSettingsKey& entry : kPrintSettingsKeys) {
+    if (entry.exposure != Exposure::kSecret) continue;
+    bool chunked = entry.form == ValueForm::kFixedKeyBase64Chunks ||
+                   entry.form == ValueForm::kJobKeyBase64Chunks;
+    if (!chunked) {
+      keys.emplace_back(entry.key);
+      continue;
+    }
+    for (size_t k = 1; k <= kMostChunks; ++k)
+      keys.push_back(entry.key + std::to_string(k));
+  }
+  return keys;
+}
+
 char CodeForValue(std::span<const SettingsCode> codes, int value) {
   for (const SettingsCode& code : codes) {
     if (code.value == value) return code.code;

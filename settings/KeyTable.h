@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 // ---- Keys -------------------------------------------------------------------
 
@@ -60,9 +62,19 @@ enum class ValueForm {
   kDecimal,               // the hold-button mask in decimal
 };
 
+// Whether a key's value may be seen by anyone who sees the job.
+enum class Exposure {
+  kPublic,
+  // Carries a code, a password, a login name, a user or account number, the
+  // user's name or the job name: in clear, under the fixed key, or as a
+  // digest a four-digit code is quickly found from.
+  kSecret,
+};
+
 struct PrintSettingsKey {
   const char* key;  // the whole key, or the base of a chunked value
   ValueForm form;
+  Exposure exposure = Exposure::kPublic;
 };
 
 // Every key, in the order a save writes or removes them.
@@ -72,25 +84,33 @@ inline constexpr PrintSettingsKey kPrintSettingsKeys[] = {
     {printkey::kFolderPath, ValueForm::kSystemHex},
     {printkey::kFolderPath2, ValueForm::kLatinHex},
     {printkey::kJobSuspend, ValueForm::kJobSuspendCode},
-    {printkey::kJobSuspendKey, ValueForm::kPassCodeDigest},
-    {printkey::kJobSuspend2Key, ValueForm::kFixedKeyHex16},
+    {printkey::kJobSuspendKey, ValueForm::kPassCodeDigest, Exposure::kSecret},
+    {printkey::kJobSuspend2Key, ValueForm::kFixedKeyHex16, Exposure::kSecret},
     {printkey::kAuthentication, ValueForm::kAuthenticationCode},
-    {printkey::kLoginName1, ValueForm::kFixedKeyBase64Chunks},
-    {printkey::kLoginName0, ValueForm::kJobKeyBase64Chunks},
-    {printkey::kPassword, ValueForm::kJobKeyBase64},
-    {printkey::kPassword2, ValueForm::kFixedKeyHex32},
-    {printkey::kUserNumber, ValueForm::kPaddedPlain},
-    {printkey::kUserNumber2, ValueForm::kFixedKeyHex16},
-    {printkey::kAccountNumber, ValueForm::kPaddedPlain},
-    {printkey::kAccountNumber2, ValueForm::kFixedKeyHex16},
-    {printkey::kUserName, ValueForm::kSystemHex},
-    {printkey::kUserName2, ValueForm::kLatinHex},
-    {printkey::kJobName, ValueForm::kSystemHex},
-    {printkey::kJobName2, ValueForm::kLatinHex},
-    {printkey::kFolderPassword, ValueForm::kFolderPassDigest},
-    {printkey::kFolderPassword2, ValueForm::kFixedKeyHex16},
+    {printkey::kLoginName1, ValueForm::kFixedKeyBase64Chunks, Exposure::kSecret},
+    {printkey::kLoginName0, ValueForm::kJobKeyBase64Chunks, Exposure::kSecret},
+    {printkey::kPassword, ValueForm::kJobKeyBase64, Exposure::kSecret},
+    {printkey::kPassword2, ValueForm::kFixedKeyHex32, Exposure::kSecret},
+    {printkey::kUserNumber, ValueForm::kPaddedPlain, Exposure::kSecret},
+    {printkey::kUserNumber2, ValueForm::kFixedKeyHex16, Exposure::kSecret},
+    {printkey::kAccountNumber, ValueForm::kPaddedPlain, Exposure::kSecret},
+    {printkey::kAccountNumber2, ValueForm::kFixedKeyHex16, Exposure::kSecret},
+    {printkey::kUserName, ValueForm::kSystemHex, Exposure::kSecret},
+    {printkey::kUserName2, ValueForm::kLatinHex, Exposure::kSecret},
+    {printkey::kJobName, ValueForm::kSystemHex, Exposure::kSecret},
+    {printkey::kJobName2, ValueForm::kLatinHex, Exposure::kSecret},
+    {printkey::kFolderPassword, ValueForm::kFolderPassDigest, Exposure::kSecret},
+    {printkey::kFolderPassword2, ValueForm::kFixedKeyHex16, Exposure::kSecret},
     {printkey::kHoldButton, ValueForm::kDecimal},
 };
+
+// A chunked value has at most this many chunks: the longest login name,
+// 255 bytes, is 256 cipher bytes, 344 Base64 characters.
+inline constexpr size_t kMostChunks = 2;
+
+// Every key that a job can carry with a secret value, chunk keys spelled
+// out, in the table's order.
+std::vector<std::string> SecretKeys();
 
 // The name of a key without the common prefix ("spoolTime").
 const char* KeyName(const char* key);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/ui/View.h"
 #include "plugin/Locks.h"
+#include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "settings/Writer.h"
 #include "tests/support/TestSupport.h"
@@ -123,3 +125,44 @@ TEST(HoldButtonMask, SetsOneBitPerLockedButton) {
 }
 
 }  // namespace
+
+// A job holding every credential at its longest, on a system whose second
+// forms are Latin 1 as well: each key it writes that carries one is a
+// secret key, so that a server told to hide the secret keys hides them all.
+TEST(SecretKeys, CoverEveryKeyAJobWritesWithACredential) {
+  JobRecord record;
+  record.retention = true;
+  record.holdMode = 2;
+  record.filing = kCustomFolderFiling;
+  record.folderName = "Reports";
+  record.passCode = "12345678";
+  record.loginAuthentication = true;
+  record.loginName = std::string(255, 'l');
+  record.password = std::string(32, 'p');
+  record.userNumber = "12345678";
+  record.accountNumber = "12345";
+  record.userName = std::string(32, 'u');
+  record.jobName = std::string(32, 'j');
+  record.folderPassCode = "87654321";
+  record.holdButtons = holdbit::kPassCode;
+  const std::string kPublic[] = {printkey::kSpoolTime,  printkey::kFiling,
+                                 printkey::kFolderPath, printkey::kFolderPath2,
+                                 printkey::kJobSuspend, printkey::kAuthentication,
+                                 printkey::kHoldButton};
+  std::vector<std::string> secret = SecretKeys();
+  for (platform::CFStringEncoding encoding :
+       {platform::kCFStringEncodingMacRoman, platform::kCFStringEncodingMacJapanese}) {
+    SCOPED_TRACE(encoding);
+    platform::PrintSettings settings;
+    WriteJobKeys(record, JobContext{encoding, 1797033903.0, 0}, &settings);
+    size_t secrets = 0;
+    for (const auto& [key, value] : settings.GetValues()) {
+      bool isPublic = std::find(std::begin(kPublic), std::end(kPublic), key) != std::end(kPublic);
+      bool isSecret = std::find(secret.begin(), secret.end(), key) != secret.end();
+      EXPECT_NE(isPublic, isSecret) << key << "=" << value;
+      if (isSecret) ++secrets;
+    }
+    // Both login-name forms need every chunk the list names.
+    EXPECT_EQ(secrets, secret.size());
+  }
+}

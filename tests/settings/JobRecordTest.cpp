@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,6 +73,44 @@ std::vector<uint8_t> FixedKeyBytes() {
   return FromHex(ORVANE_FIXED_KEY_HEX);
 }
 
+// AES-128 in electronic code book mode, encrypted by OpenSSL apart from the
+// code under test: `text` and zero bytes after it, in whole blocks.
+std::vector<uint8_t> Encrypt(const std::string& text, const std::vector<uint8_t>& key) {
+  std::vector<uint8_t> plain((text.size() / 16 + 1) * 16, 0);
+  std::copy(text.begin(), text.end(), plain.begin());
+  std::vector<uint8_t> cipher(plain.size());
+  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  int length = 0;
+  EVP_EncryptInit_ex(context, EVP_aes_128_ecb(), nullptr, key.data(), nullptr);
+  EVP_CIPHER_CTX_set_padding(context, 0);
+  EVP_EncryptUpdate(context, cipher.data(), &length, plain.data(), static_cast<int>(plain.size()));
+  EVP_CIPHER_CTX_free(context);
+  return cipher;
+}
+
+std::string ToBase64(const std::vector<uint8_t>& bytes) {
+  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
+                               static_cast<int>(bytes.size()));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+// The exact values below were written by the panel under the driver's own
+// key. A build with another key (a distributor's) checks the same cases
+// against OpenSSL's encryption of `plain` under the configured key.
+bool BuiltWithTheDriversKey() {
+  return std::string(ORVANE_FIXED_KEY_HEX) == ORVANE_TEST_DEFAULT_FIXED_KEY_HEX;
+}
+std::string FixedKeyHex(const char* exact, const std::string& plain) {
+  if (BuiltWithTheDriversKey()) return exact;
+  std::vector<uint8_t> cipher = Encrypt(plain, FixedKeyBytes());
+  return ToHex(cipher.data(), 16);
+}
+std::string FixedKeyBase64(const char* exact, const std::string& plain) {
+  return BuiltWithTheDriversKey() ? exact : ToBase64(Encrypt(plain, FixedKeyBytes()));
+}
+
 std::vector<uint8_t> JobKeyBytes() {
   std::string stamp = kStamp;
   return std::vector<uint8_t>(stamp.end() - 16, stamp.end());
@@ -103,7 +142,8 @@ JobRecord MainJob() {
 // ---- Record to keys ------------------------------------------------------------
 
 // Whole records with every key they write, for a Mac Roman system. The
-// cipher values were written by the panel before the record existed.
+// cipher values were written by the panel before the record existed; the
+// job-key values do not depend on the fixed key.
 TEST(JobRecordKeys, AreExactlyTheDriversKeys) {
   JobRecord japanese = MainJob();
   japanese.holdMode = 1;
@@ -129,7 +169,7 @@ TEST(JobRecordKeys, AreExactlyTheDriversKeys) {
         {"jobName", "556E7469746C6564"},
         {"jobName2", "556E7469746C6564"},
         {"jobSuspend", "1"},
-        {"jobSuspend2Key", "07567459E8EA3D64792427B29454B33F"},
+        {"jobSuspend2Key", FixedKeyHex("07567459E8EA3D64792427B29454B33F", "1234")},
         {"jobSuspendKey", "f75062097142581ba7136d9e12a75365"},
         {"spoolTime", stampHex},
         {"userName", "726F6F74"},
@@ -145,10 +185,10 @@ TEST(JobRecordKeys, AreExactlyTheDriversKeys) {
         {"jobName", "556E7469746C6564782279"},
         {"jobName2", "556E7469746C6564782079"},
         {"jobSuspend", "2"},
-        {"jobSuspend2Key", "D2E15059D1CDFAAAB9317A38637C8F0A"},
+        {"jobSuspend2Key", FixedKeyHex("D2E15059D1CDFAAAB9317A38637C8F0A", "12")},
         {"jobSuspendKey", "3655329197706304556c21de136fc230"},
         {"loginName01", "zgMndxARC8rRo/qrFdmgEw=="},
-        {"loginName11", "/NUupogObZ+fZj+S8cQG8A=="},
+        {"loginName11", FixedKeyBase64("/NUupogObZ+fZj+S8cQG8A==", "bob")},
         {"spoolTime", stampHex},
         {"userName", "726F6F7493FA967B"},
         {"userName2", "726F6F7493FA967B"}}},

@@ -54,12 +54,14 @@ const char kCupsdConf[] =
     "<Location />\n"
     "  Order allow,deny\n"
     "  Allow from 127.0.0.1\n"
-    "</Location>\n"
+    "</Location>\n";
+
+// The policy around the lines a test gives it.
+const char kPolicyStart[] =
     "<Policy default>\n"
-    "  JobPrivateAccess all\n"
-    "  JobPrivateValues none\n"
     "  SubscriptionPrivateAccess all\n"
-    "  SubscriptionPrivateValues none\n"
+    "  SubscriptionPrivateValues none\n";
+const char kPolicyEnd[] =
     "  <Limit All>\n"
     "    Order deny,allow\n"
     "  </Limit>\n"
@@ -127,7 +129,8 @@ bool Answers(int port) {
 
 // The scheduler's private tree; ServerBin links the system's helpers but
 // holds a backend directory of its own, so that nothing probes the network.
-bool MakeTree(const std::string& root, int port, std::string* error) {
+bool MakeTree(const std::string& root, int port, const SchedulerPolicy& policy,
+              std::string* error) {
   namespace fs = std::filesystem;
   std::error_code failed;
   for (const char* sub : {"etc/ppd", "cache", "state", "spool/tmp", "log", "out", "bin/backend"}) {
@@ -140,7 +143,10 @@ bool MakeTree(const std::string& root, int port, std::string* error) {
   // alone to change; mode 0700 runs it as root, which can write the records.
   chmod((root + "/bin/backend").c_str(), 0755);
   if (failed || !WriteFile(root + "/etc/cups-files.conf", Fill(kCupsFilesConf, root), 0644) ||
-      !WriteFile(root + "/etc/cupsd.conf", Fill(kCupsdConf, std::to_string(port)), 0644) ||
+      !WriteFile(root + "/etc/cupsd.conf",
+                 Fill(kCupsdConf, std::to_string(port)) + policy.server + kPolicyStart +
+                     policy.jobPrivacy + kPolicyEnd,
+                 0644) ||
       !WriteFile(root + "/bin/backend/socket", Fill(kBackend, ShellQuote(root + "/out")), 0700)) {
     *error = "cannot lay out the scheduler's directory " + root;
     return false;
@@ -158,14 +164,14 @@ std::string PrivateScheduler::UnusedServer() {
   return "127.0.0.1:" + std::to_string(FreePort());
 }
 
-bool PrivateScheduler::Start(std::string* error) {
+bool PrivateScheduler::Start(std::string* error, const SchedulerPolicy& policy) {
   const std::string& root = dir_.Path();
   int port = FreePort();
   if (port < 0) {
     *error = "no free loopback port";
     return false;
   }
-  if (!MakeTree(root, port, error)) return false;
+  if (!MakeTree(root, port, policy, error)) return false;
   std::string conf = root + "/etc/cupsd.conf";
   std::string files = root + "/etc/cups-files.conf";
   std::string output = root + "/log/cupsd.out";

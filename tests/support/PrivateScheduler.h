@@ -21,6 +21,15 @@ struct RecordedJob {
   std::string copies;  // argv[4]: the scheduler takes "copies" out of the options
 };
 
+// What a scheduler is told beyond what every test's scheduler is.
+struct SchedulerPolicy {
+  // Lines of the default policy that say who sees which job attributes; by
+  // default everyone sees every attribute.
+  std::string jobPrivacy = "JobPrivateAccess all\nJobPrivateValues none\n";
+  // Lines of cupsd.conf outside any policy.
+  std::string server;
+};
+
 class PrivateScheduler {
  public:
   // The device URI of the queues that AddQueue makes. The backend takes the
@@ -36,7 +45,7 @@ class PrivateScheduler {
 
   // Starts cupsd and waits, bounded, until it answers. False with the reason,
   // and its error log, when it cannot start.
-  bool Start(std::string* error);
+  bool Start(std::string* error, const SchedulerPolicy& policy = SchedulerPolicy());
 
   // The server as CUPS_SERVER takes it: "127.0.0.1:PORT".
   const std::string& Server() const { return server_; }

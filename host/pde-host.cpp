@@ -11,6 +11,7 @@
 #include "host/common/CupsQueue.h"
 #include "host/common/HostCallback.h"
 #include "host/common/HostOptions.h"
+#include "host/common/JobPrivacy.h"
 #include "host/common/PanelState.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
@@ -36,7 +37,8 @@ const std::string kUsage =
     "  set OUTLET=VALUE  type OUTLET=TEXT  click OUTLET   what the user does\n"
     "  summary state settings                 print JSON on standard output\n"
     "  submit FILE       send FILE to the --printer queue as a job whose options are the\n"
-    "                    print settings; prints {\"printer\": NAME, \"job-id\": ID}\n"
+    "                    print settings; prints {\"printer\": NAME, \"job-id\": ID,\n"
+    "                    \"readable-by-others\": [KEY...]} and warns when that is not empty\n"
     "With no steps, runs the demo job: retention on, hold after print, pass "
     "code 1234, print.\n";
 
@@ -306,7 +308,15 @@ class Dialog {
     if (jobId == 0) {
       throw StepError("submit " + path + ": " + error.message, host::ExitStatusFor(error.failure));
     }
-    Print({{"printer", *queue_}, {"job-id", jobId}});
+    // Whether the scheduler keeps the codes from other users is its
+    // administrator's choice; the user is told when it does not.
+    std::vector<std::string> readable =
+        host::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
+    if (!readable.empty()) {
+      std::cerr << "pde-host: warning: " << host::ReadableByOthersWarning(*queue_, readable)
+                << "\n";
+    }
+    Print({{"printer", *queue_}, {"job-id", jobId}, {"readable-by-others", readable}});
   }
 
   // A person clicks into a field before typing.

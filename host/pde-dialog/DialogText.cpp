@@ -36,6 +36,7 @@ constexpr Translation kJapanese[] = {
     {"The printing system does not answer.", "プリントシステムが応答しません。"},
     {"The printing system has no printers.", "プリントシステムにプリンターがありません。"},
     {"The printing system has no such printer.", "プリントシステムにそのプリンターはありません。"},
+    {"Other users can read this job's codes.", "他のユーザーがこのジョブのコードを読み取れます。"},
 };
 
 struct Language {

@@ -234,6 +234,7 @@ void PrintDialog::Print() {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
+    privacy_.Check(this, *ChosenQueue(), jobId_);
   }
   accept();
 }

@@ -11,6 +11,7 @@
 
 #include "host/common/CupsQueue.h"
 #include "host/common/HostCallback.h"
+#include "host/pde-dialog/PrivacyWarning.h"
 #include "platform/pde/PDEPlugIn.h"
 
 class QComboBox;
@@ -100,6 +101,7 @@ class PrintDialog : public QDialog {
   int panelQueue_ = -1;
   std::string error_;
   int jobId_ = 0;
+  PrivacyWarning privacy_;
 };
 
 }  // namespace pdedialog

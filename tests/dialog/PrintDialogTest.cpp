@@ -26,6 +26,7 @@
 #include <set>
 
 #include "host/common/HostOptions.h"
+#include "host/common/JobPrivacy.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/DialogCommand.h"
@@ -450,7 +451,10 @@ TEST_F(DialogOnQueues, PrintingTheDocumentOperandDeliversEveryKeyToTheDriver) {
   retention->click();
   // What was set for one printer stays with the job on the next.
   dialog->Queues()->setCurrentText("north");
+  // The scheduler shows every job's options to everyone: Print says so.
+  MessageBoxes boxes;
   QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+  EXPECT_EQ(boxes.seen.size(), 1u);
   ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
 
   std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(dialog->JobId());
@@ -471,6 +475,37 @@ TEST_F(DialogOnQueues, PrintingTheDocumentOperandDeliversEveryKeyToTheDriver) {
     auto received = job->options.find(key);
     ASSERT_NE(received, job->options.end()) << key << " did not reach the driver";
     EXPECT_EQ(received->second, value.get<std::string>()) << key;
+  }
+}
+
+TEST_F(DialogOnQueues, PrintWarnsOncePerQueueThatOtherUsersCanReadTheCodes) {
+  std::string page = dir.File("report.txt");
+  std::ofstream(page) << "quarterly figures\n";
+  std::unique_ptr<pdedialog::PrintDialog> dialog = Open({"--job-name", "Q4 Report", page});
+  ASSERT_TRUE(dialog);
+  auto* retention = qobject_cast<QAbstractButton*>(dialog->Panel()->WidgetFor("retentionCheckBox"));
+  ASSERT_TRUE(retention);
+  retention->click();
+  MessageBoxes boxes;
+  const struct {
+    const char* queue;
+    size_t boxes;  // seen so far
+  } prints[] = {{"south", 1}, {"south", 1}, {"north", 2}};
+  for (const auto& print : prints) {
+    SCOPED_TRACE(print.queue);
+    dialog->Queues()->setCurrentText(print.queue);
+    int before = dialog->JobId();
+    dialog->PrintButton()->click();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
+    EXPECT_NE(dialog->JobId(), before);
+    ASSERT_EQ(boxes.seen.size(), print.boxes);
+  }
+  for (const auto& [text, detail] : boxes.seen) {
+    EXPECT_EQ(text, "Other users can read this job's codes.");
+    std::string shown = detail.toStdString();
+    EXPECT_NE(shown.find("jobName, jobName2"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(host::JobPrivacyPolicyLines()), std::string::npos) << shown;
+    EXPECT_NE(shown.find(host::kJobHistoryLine), std::string::npos) << shown;
   }
 }
 

@@ -139,6 +139,13 @@ PanelWidget::~PanelWidget() {
     edit->removeEventFilter(this);
 }
 
+void PanelWidget::ForgetSecureText() {
+  Applying applying(&applying_);
+  for (const auto& [editor, field] : fields_) {
+    if (field->IsSecure()) static_cast<QLineEdit*>(editor)->setText(QString());
+  }
+}
+
 QWidget* PanelWidget::WidgetFor(const platform::Control* control) const {
   auto found = mirrors_.find(control);
   if (found != mirrors_.end()) return found->second.widget;

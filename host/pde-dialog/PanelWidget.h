@@ -32,6 +32,10 @@ class PanelWidget : public QWidget {
   // The same by outlet name.
   QWidget* WidgetFor(const std::string& outlet) const;
 
+  // Empties the editors of the secure fields, and their undo history, which
+  // Qt would keep until the widgets go; the fields keep their values.
+  void ForgetSecureText();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -213,6 +213,11 @@ void PrintDialog::Warn(const QString& problem, const std::string& detail) {
   box.exec();
 }
 
+void PrintDialog::done(int result) {
+  if (panelWidget_) panelWidget_->ForgetSecureText();
+  QDialog::done(result);
+}
+
 void PrintDialog::Print() {
   if (!panel_) return;
   // A document with nowhere to go leaves everything as it was.

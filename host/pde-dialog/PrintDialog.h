@@ -69,6 +69,9 @@ class PrintDialog : public QDialog {
   // The identifier of the job Print submitted; 0 when it submitted none.
   int JobId() const { return jobId_; }
 
+  // Closes the dialog, leaving no code the user typed in its editors.
+  void done(int result) override;
+
   // Tells the user, in a message box, why no queue can take the document.
   // False when a queue is chosen.
   bool ExplainMissingQueue();

@@ -509,6 +509,41 @@ TEST_F(DialogOnQueues, PrintWarnsOncePerQueueThatOtherUsersCanReadTheCodes) {
   }
 }
 
+TEST_F(DialogOnQueues, ClosingTheDialogEmptiesTheEditorsOfTheCodes) {
+  const struct {
+    const char* what;
+    bool print;
+  } closings[] = {{"cancel", false}, {"print", true}};
+  for (const auto& closing : closings) {
+    SCOPED_TRACE(closing.what);
+    // A settings file others could read before.
+    std::ofstream(dir.File("job.json")) << "{}\n";
+    std::filesystem::permissions(dir.File("job.json"), std::filesystem::perms(0644));
+    std::unique_ptr<pdedialog::PrintDialog> dialog = Open({"--settings", dir.File("job.json")});
+    ASSERT_TRUE(dialog);
+    qobject_cast<QAbstractButton*>(dialog->Panel()->WidgetFor("retentionCheckBox"))->click();
+    auto* code = qobject_cast<QLineEdit*>(dialog->Panel()->WidgetFor("suspendKeyEditText"));
+    ASSERT_TRUE(code);
+    ASSERT_EQ(code->echoMode(), QLineEdit::Password);
+    code->setFocus();
+    QTest::keyClicks(code, "1234");
+    ASSERT_EQ(code->text(), "1234");
+    (closing.print ? dialog->PrintButton() : dialog->CancelButton())->click();
+    EXPECT_EQ(code->text(), "");
+    EXPECT_FALSE(code->isUndoAvailable());
+    // Only the secure fields' editors are emptied, and the job keeps the code.
+    EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
+    if (closing.print) {
+      nlohmann::json written =
+          nlohmann::json::parse(testsupport::ReadTextFile(dir.File("job.json")));
+      EXPECT_TRUE(written.contains("orvane.print.PrintSettings.jobSuspend2Key")) << written;
+      // The file holds the codes: it is the user's alone.
+      EXPECT_EQ(std::filesystem::status(dir.File("job.json")).permissions(),
+                std::filesystem::perms(0600));
+    }
+  }
+}
+
 TEST_F(DialogOnQueues, AQueueThatHasGoneIsToldAndThePanelStaysForThePrinterBefore) {
   std::unique_ptr<pdedialog::PrintDialog> dialog = Open({});
   ASSERT_TRUE(dialog);

@@ -286,7 +286,9 @@ class Dialog {
       int64_t at = platform::Utf16Length(field->GetStringValue());
       if (!field->UserEdit(field->GetStringValue() + character,
                            {at + platform::Utf16Length(character), 0}, {at, 0})) {
-        std::cerr << "pde-host: type " << outlet << ": the field refused '" << character << "'\n";
+        // What is typed into a secure field stays off the screen and the logs.
+        std::cerr << "pde-host: type " << outlet << ": the field refused "
+                  << (field->IsSecure() ? "a character" : "'" + character + "'") << "\n";
       }
     }
     field->SendAction();

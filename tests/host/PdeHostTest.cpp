@@ -124,6 +124,27 @@ TEST_F(PdeHost, MarksTheSecretFieldsSecureAndStillShowsTheirText) {
   EXPECT_EQ(controls.at("suspendKeyEditText").at("text"), "4321");
 }
 
+// A character a field refuses is named on standard error, unless the
+// field is secure: what is typed there is the user's secret.
+TEST_F(PdeHost, NamesARefusedCharacterOnlyOfAFieldThatIsNotSecure) {
+  const struct {
+    const char* outlet;
+    const char* said;
+  } cases[] = {
+      {"suspendKeyEditText", "type suspendKeyEditText: the field refused a character\n"},
+      {"accountNumberEditText", "type accountNumberEditText: the field refused 'q'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outlet);
+    int status = 0;
+    Run(std::string("view set retentionCheckBox=1 set authenticationMatrix=1 type ") + c.outlet +
+            "=12q4",
+        &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Stderr(), std::string("pde-host: ") + c.said);
+  }
+}
+
 TEST_F(PdeHost, ChoosesTheLayoutByThePrinter) {
   int status = 0;
   auto withDisk = nlohmann::json::parse(Run("view state", &status));

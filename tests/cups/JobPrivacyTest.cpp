@@ -146,6 +146,29 @@ bool WaitUntilFinished(const testsupport::PrivateScheduler& scheduler, int jobId
   return false;
 }
 
+// Starts `scheduler` with `policy` and the queue kv900 stopped, so that a
+// job stays at the scheduler while it is read. False with the reason when
+// it cannot.
+bool StartWithStoppedQueue(testsupport::PrivateScheduler* scheduler,
+                           const testsupport::SchedulerPolicy& policy, std::string* error) {
+  if (!scheduler->Start(error, policy) || !scheduler->AddQueue("kv900", kPPD, error)) return false;
+  int status = 0;
+  std::string said = scheduler->Admin("cupsdisable", "kv900", &status);
+  if (status != 0) *error = "cupsdisable: " + said;
+  return status == 0;
+}
+
+// Submits `document` with `settings` to kv900 as the user ann; the job's
+// identifier, or 0 with the reason in `error`.
+int SubmitAsOwner(const testsupport::PrivateScheduler& scheduler, const std::string& document,
+                  const platform::PrintSettings& settings, std::string* error) {
+  ScopedClient owner(scheduler.Server(), "ann");
+  host::CupsError failure;
+  int jobId = host::SubmitCupsJob("kv900", document, "Q4 Report", settings, &failure);
+  *error = failure.message;
+  return jobId;
+}
+
 TEST(JobPrivacy, TheDocumentsGiveTheLinesTheDialogGivesTheAdministrator) {
   std::vector<std::string> blocks = ReadmeConfBlocks(host::kJobPrivacySection);
   ASSERT_EQ(blocks.size(), 2u) << "the README's section \"" << host::kJobPrivacySection
@@ -184,16 +207,10 @@ TEST(JobPrivacy, TheReadmesLinesKeepTheCodesFromOtherUsersAndNotFromTheDriver) {
     SCOPED_TRACE(c.what);
     testsupport::PrivateScheduler scheduler;
     std::string error;
-    ASSERT_TRUE(scheduler.Start(&error, c.policy)) << error;
-    ASSERT_TRUE(scheduler.AddQueue("kv900", kPPD, &error)) << error;
-    int status = 0;
-    std::string said = scheduler.Admin("cupsdisable", "kv900", &status);
-    ASSERT_EQ(status, 0) << said;
-
-    ScopedClient owner(scheduler.Server(), "ann");
-    host::CupsError failure;
-    int jobId = host::SubmitCupsJob("kv900", dir.File("page.txt"), "Q4 Report", settings, &failure);
-    ASSERT_GT(jobId, 0) << failure.message;
+    ASSERT_TRUE(StartWithStoppedQueue(&scheduler, c.policy, &error)) << error;
+    int jobId = SubmitAsOwner(scheduler, dir.File("page.txt"), settings, &error);
+    ASSERT_GT(jobId, 0) << error;
+    ScopedClient reader(scheduler.Server(), "ann");
 
     auto other = JobAttributes(jobId, "bob");
     auto own = JobAttributes(jobId, "ann");
@@ -214,7 +231,8 @@ TEST(JobPrivacy, TheReadmesLinesKeepTheCodesFromOtherUsersAndNotFromTheDriver) {
     ASSERT_TRUE(readable);
     EXPECT_EQ(*readable, c.hidden ? std::vector<std::string>() : secret);
 
-    said = scheduler.Admin("cupsenable", "kv900", &status);
+    int status = 0;
+    std::string said = scheduler.Admin("cupsenable", "kv900", &status);
     ASSERT_EQ(status, 0) << said;
     std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(jobId);
     ASSERT_TRUE(job) << scheduler.ErrorLog();
@@ -236,9 +254,7 @@ class HostOnScheduler : public ::testing::Test {
  protected:
   void Start(const testsupport::SchedulerPolicy& policy) {
     std::string error;
-    ASSERT_TRUE(scheduler.Start(&error, policy)) << error;
-    ASSERT_TRUE(scheduler.AddQueue("kv900", kPPD, &error)) << error;
-    scheduler.Admin("cupsdisable", "kv900", nullptr);
+    ASSERT_TRUE(StartWithStoppedQueue(&scheduler, policy, &error)) << error;
   }
   std::string Submit(int* status) {
     std::ofstream(dir.File("report.txt")) << "figures\n";
@@ -306,16 +322,11 @@ TEST(JobPrivacy, TheCheckAsksOverTheLocalSocketWhenThatIsTheServer) {
     const std::string socket = socketDir.File("cups.sock");
     testsupport::PrivateScheduler scheduler;
     std::string error;
-    ASSERT_TRUE(scheduler.Start(&error, {c.jobPrivacy, "Listen " + socket + "\n"})) << error;
-    ASSERT_TRUE(scheduler.AddQueue("kv900", kPPD, &error)) << error;
-    scheduler.Admin("cupsdisable", "kv900", nullptr);
-    int jobId = 0;
-    {
-      ScopedClient owner(scheduler.Server(), "ann");
-      host::CupsError failure;
-      jobId = host::SubmitCupsJob("kv900", dir.File("page.txt"), "Q4 Report", settings, &failure);
-      ASSERT_GT(jobId, 0) << failure.message;
-    }
+    ASSERT_TRUE(
+        StartWithStoppedQueue(&scheduler, {c.jobPrivacy, "Listen " + socket + "\n"}, &error))
+        << error;
+    int jobId = SubmitAsOwner(scheduler, dir.File("page.txt"), settings, &error);
+    ASSERT_GT(jobId, 0) << error;
     ScopedClient local(socket, "ann");
     EXPECT_EQ(host::KeysReadableByOthers(jobId), c.hidden ? std::vector<std::string>() : secret)
         << scheduler.ErrorLog();

@@ -14,8 +14,11 @@
 #include "host/common/JobPrivacy.h"
 #include "host/common/PanelState.h"
 #include "host/common/PluginHost.h"
+#include "host/common/QueueJob.h"
+#include "host/common/QueueKeeps.h"
 #include "host/common/SettingsFile.h"
 #include "platform/system/Services.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/Unicode.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Matrix.h"
@@ -32,13 +35,18 @@ const std::string kUsage =
         "usage: pde-host [options] [step ...]\n"
         "options:\n") +
     host::kHostOptionsUsage +
+    "  --hold-on-server        submit holds at the print server a job the queue cannot\n"
+    "                          keep waiting for its pass code, instead of sending nothing\n" +
     "steps:\n"
     "  view show hide restore save print      the dialog's calls\n"
     "  set OUTLET=VALUE  type OUTLET=TEXT  click OUTLET   what the user does\n"
     "  summary state settings                 print JSON on standard output\n"
-    "  submit FILE       send FILE to the --printer queue as a job whose options are the\n"
-    "                    print settings; prints {\"printer\": NAME, \"job-id\": ID,\n"
-    "                    \"readable-by-others\": [KEY...]} and warns when that is not empty\n"
+    "  submit FILE       send FILE to the --printer queue as a job: the print settings\n"
+    "                    to the kv900's driver, standard job attributes to any other\n"
+    "                    printer; prints {\"printer\": NAME, \"job-id\": ID, \"not-kept\":\n"
+    "                    [CHOICE, ...], \"readable-by-others\": [KEY, ...]} and warns when\n"
+    "                    either is not empty. A held job that the queue cannot keep\n"
+    "                    waiting for its pass code is not sent: status 2\n"
     "With no steps, runs the demo job: retention on, hold after print, pass "
     "code 1234, print.\n";
 
@@ -77,7 +85,8 @@ enum class Request { kRun, kHelp };
 
 // Reads the options and steps; throws UsageError for a command line that
 // asks for nothing sound.
-Request ReadArguments(int argc, char** argv, host::HostOptions* options, std::vector<Step>* steps) {
+Request ReadArguments(int argc, char** argv, host::HostOptions* options, bool* holdOnServer,
+                      std::vector<Step>* steps) {
   using host::UsageError;
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
@@ -85,6 +94,10 @@ Request ReadArguments(int argc, char** argv, host::HostOptions* options, std::ve
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) break;
     if (arg == "--help") return Request::kHelp;
+    if (arg == "--hold-on-server") {
+      *holdOnServer = true;
+      continue;
+    }
     if (!host::ParseHostOption(args, &i, options)) throw UsageError("unknown option " + arg);
   }
   for (; i < args.size(); ++i) {
@@ -112,9 +125,10 @@ Request ReadArguments(int argc, char** argv, host::HostOptions* options, std::ve
 // The command line's request; none, with the reason in `error`, when it
 // asks for nothing sound.
 std::optional<Request> ParseArguments(int argc, char** argv, host::HostOptions* options,
-                                      std::vector<Step>* steps, std::string* error) {
+                                      bool* holdOnServer, std::vector<Step>* steps,
+                                      std::string* error) {
   try {
-    return ReadArguments(argc, argv, options, steps);
+    return ReadArguments(argc, argv, options, holdOnServer, steps);
   } catch (const host::UsageError& e) {
     *error = e.what();
     return std::nullopt;
@@ -145,8 +159,11 @@ int ParseInteger(const std::string& text, const std::string& what) {
 class Dialog {
  public:
   Dialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback,
-         std::optional<std::string> queue)
-      : panel_(panel), callback_(std::move(callback)), queue_(std::move(queue)) {}
+         std::optional<std::string> queue, bool holdOnServer)
+      : panel_(panel),
+        callback_(std::move(callback)),
+        queue_(std::move(queue)),
+        holdOnServer_(holdOnServer) {}
 
   void Run(const Step& step) {
     const std::string& name = step.name;
@@ -302,11 +319,28 @@ class Dialog {
     control->SendAction();
   }
 
-  // The print settings as they stand go to the queue as the job's options.
+  // The print settings as they stand go to the queue as the job the queue
+  // keeps of them; each choice it does not keep is named.
   void Submit(const std::string& path) {
-    const platform::PrintSettings& settings = callback_->GetSettings();
     host::CupsError error;
-    int jobId = host::SubmitCupsJob(*queue_, path, settings.GetJobName(), settings, &error);
+    std::optional<host::QueueKeeps> keeps = host::AskQueueKeeps(*queue_, &error);
+    if (!keeps) {
+      // The queue was there when the dialog opened.
+      if (error.failure == host::CupsFailure::kNoSuchQueue)
+        error.failure = host::CupsFailure::kRefused;
+      throw StepError("submit " + path + ": " + error.message, host::ExitStatusFor(error.failure));
+    }
+    host::QueueJob job =
+        host::JobForQueue(callback_->GetSettings(), *keeps, platform::CFStringGetSystemEncoding());
+    for (const host::NotKept& item : job.notKept)
+      std::cerr << "pde-host: " << *queue_ << " does not keep " << item.choice << ": " << item.why
+                << "\n";
+    if (job.holdNotKept && !holdOnServer_) {
+      throw StepError("submit " + path + ": nothing sent: the printer would print the job at once" +
+                      " (--hold-on-server holds it at the print server)");
+    }
+    if (job.holdNotKept) host::HoldAtScheduler(&job);
+    int jobId = host::SubmitCupsJob(*queue_, path, job.title, job.options, &error);
     if (jobId == 0) {
       throw StepError("submit " + path + ": " + error.message, host::ExitStatusFor(error.failure));
     }
@@ -318,7 +352,17 @@ class Dialog {
       std::cerr << "pde-host: warning: " << host::ReadableByOthersWarning(*queue_, readable)
                 << "\n";
     }
-    Print({{"printer", *queue_}, {"job-id", jobId}, {"readable-by-others", readable}});
+    nlohmann::ordered_json json = {{"printer", *queue_},
+                                   {"job-id", jobId},
+                                   {"not-kept", host::ChoiceNames(job.notKept)},
+                                   {"readable-by-others", readable}};
+    if (job.holdNotKept) {
+      std::string release = host::ReleaseCommand(*queue_, jobId);
+      std::cerr << "pde-host: job " << jobId
+                << " is held at the print server; release it with: " << release << "\n";
+      json["release"] = release;
+    }
+    Print(json);
   }
 
   // A person clicks into a field before typing.
@@ -329,6 +373,7 @@ class Dialog {
   platform::PDEPanel* panel_;
   std::shared_ptr<host::HostCallback> callback_;
   std::optional<std::string> queue_;
+  bool holdOnServer_;
   platform::ViewRef view_;
 };
 
@@ -336,7 +381,9 @@ int Run(int argc, char** argv) {
   host::HostOptions options;
   std::vector<Step> steps;
   std::string usageError;
-  std::optional<Request> request = ParseArguments(argc, argv, &options, &steps, &usageError);
+  bool holdOnServer = false;
+  std::optional<Request> request =
+      ParseArguments(argc, argv, &options, &holdOnServer, &steps, &usageError);
   if (!request) {
     std::cerr << "pde-host: " << usageError << "\n" << kUsage;
     return kHostUsageError;
@@ -373,7 +420,7 @@ int Run(int argc, char** argv) {
     // The printer's identifier is the queue's name as the scheduler spells it.
     std::optional<std::string> queue;
     if (options.printer) queue = callback->GetPrinter().GetID();
-    Dialog dialog(pluginHost.GetPanel(), callback, queue);
+    Dialog dialog(pluginHost.GetPanel(), callback, queue, holdOnServer);
     try {
       for (const Step& step : steps)
         dialog.Run(step);

@@ -13,6 +13,9 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   # The CUPS tests start a scheduler of their own and administer its queues.
   cups-daemon cups-client
+  # The driverless tests' IPP Everywhere printers (ippeveprinter, ipptool),
+  # which need a D-Bus system bus of their own.
+  cups-ipp-utils dbus-daemon
   # The tests check pde-dialog's desktop entry.
   desktop-file-utils
   # The Debian package: its dependencies, and the check of it.

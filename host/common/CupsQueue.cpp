@@ -211,7 +211,7 @@ ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error) {
 }
 
 int SubmitCupsJob(const std::string& queue, const std::string& path,
-                  const std::optional<std::string>& title, const platform::PrintSettings& settings,
+                  const std::optional<std::string>& title, const JobOptions& jobOptions,
                   CupsError* error) {
   // The document's first bytes are read before the job exists, so that a
   // document that cannot be read leaves nothing behind at the scheduler.
@@ -243,7 +243,7 @@ int SubmitCupsJob(const std::string& queue, const std::string& path,
 
   cups_option_t* options = nullptr;
   int count = 0;
-  for (const auto& [key, value] : settings.GetValues())
+  for (const auto& [key, value] : jobOptions)
     count = cupsAddOption(key.c_str(), value.c_str(), count, &options);
   int jobId = 0;
   ipp_status_t created = cupsCreateDestJob(http.get(), dest, info.get(), &jobId,

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/printing/PrintSettings.h"
@@ -58,13 +59,16 @@ ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error);
 // The document's name as the scheduler shows it: the file's name.
 std::string DocumentName(const std::string& path);
 
-// Sends the file at `path` to the queue as one job named `title`, with every
-// print setting as a job option, and answers the job's identifier. A job
-// whose document does not reach the scheduler whole is cancelled, so that
-// the scheduler holds either the whole job or none of it. 0 with the reason
-// in `error` when nothing was submitted.
+// A job's options, by name, in the order they are sent.
+using JobOptions = std::vector<std::pair<std::string, std::string>>;
+
+// Sends the file at `path` to the queue as one job named `title`, with
+// `options`, and answers the job's identifier. A job whose document does not
+// reach the scheduler whole is cancelled, so that the scheduler holds either
+// the whole job or none of it. 0 with the reason in `error` when nothing was
+// submitted.
 int SubmitCupsJob(const std::string& queue, const std::string& path,
-                  const std::optional<std::string>& title, const platform::PrintSettings& settings,
+                  const std::optional<std::string>& title, const JobOptions& options,
                   CupsError* error);
 
 }  // namespace host

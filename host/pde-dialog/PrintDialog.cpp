@@ -15,9 +15,12 @@
 
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
+#include "host/common/QueueJob.h"
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/DialogText.h"
+#include "host/pde-dialog/KeptChoices.h"
 #include "host/pde-dialog/PanelWidget.h"
+#include "platform/text/TextEncoding.h"
 
 namespace pdedialog {
 namespace {
@@ -91,6 +94,9 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
                  new QLabel(QString::fromStdString(host::DocumentName(*document_))));
   }
   form->addRow(dialogText("Printer:"), queueBox_);
+  keptChoices_ = new QLabel;
+  form->addRow(QString(), keptChoices_);
+  ShowKeptChoices();
   if (printers_.queues.empty()) form->addRow(new QLabel(NoQueueText(printers_.unavailable)));
   copies_ = new QSpinBox;
   copies_->setRange(1, kMostCopies);
@@ -177,6 +183,7 @@ void PrintDialog::ChooseQueue(int index) {
 
   callback_ = std::move(next);
   panelQueue_ = index;
+  ShowKeptChoices();
   std::string problem;
   if (!printers_.plugins->MakePanel(callback_, &problem)) {
     // Nothing to show or print without a panel; Cancel still closes.
@@ -194,6 +201,14 @@ void PrintDialog::ChooseQueue(int index) {
     if (shown) tabs_->setCurrentIndex(panelTab_);
   }
   TabChanged(tabs_->currentIndex());
+}
+
+void PrintDialog::ShowKeptChoices() {
+  std::optional<host::QueueKeeps> keeps;
+  host::CupsError ignored;
+  if (ChosenQueue()) keeps = host::AskQueueKeeps(*ChosenQueue(), &ignored);
+  keptChoices_->setText(KeptChoicesLine(keeps));
+  keptChoices_->setVisible(keeps.has_value());
 }
 
 bool PrintDialog::ExplainMissingQueue() {
@@ -232,14 +247,27 @@ void PrintDialog::Print() {
     return;
   }
   if (document_) {
+    const std::string queue = *ChosenQueue();
     host::CupsError error;
-    jobId_ =
-        host::SubmitCupsJob(*ChosenQueue(), *document_, settings.GetJobName(), settings, &error);
+    std::optional<host::QueueKeeps> keeps = host::AskQueueKeeps(queue, &error);
+    if (!keeps) {
+      Warn(ProblemText(error.failure), error.message);
+      return;
+    }
+    host::QueueJob job = host::JobForQueue(settings, *keeps, platform::CFStringGetSystemEncoding());
+    HeldJobAnswer answer =
+        job.holdNotKept ? AskAboutHeldJob(this, job.notKept) : HeldJobAnswer::kPrintAnyway;
+    if (answer == HeldJobAnswer::kCancel) return;
+    if (answer == HeldJobAnswer::kHoldOnServer) host::HoldAtScheduler(&job);
+    jobId_ = host::SubmitCupsJob(queue, *document_, job.title, job.options, &error);
     if (jobId_ == 0) {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
-    privacy_.Check(this, *ChosenQueue(), jobId_);
+    privacy_.Check(this, queue, jobId_);
+    if (answer == HeldJobAnswer::kHoldOnServer) {
+      TellHeldOnServer(this, host::ReleaseCommand(queue, jobId_));
+    }
   }
   accept();
 }

@@ -15,6 +15,7 @@
 #include "platform/pde/PDEPlugIn.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -59,6 +60,8 @@ class PrintDialog : public QDialog {
   // Null when the panel has no view.
   PanelWidget* Panel() const { return panelWidget_; }
   QComboBox* Queues() const { return queueBox_; }
+  // The line under the printer list: which job-handling choices it keeps.
+  QLabel* KeptChoices() const { return keptChoices_; }
   QSpinBox* Copies() const { return copies_; }
   QPushButton* PrintButton() const { return printButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
@@ -83,6 +86,9 @@ class PrintDialog : public QDialog {
   void ShowPanel();
   // Rebuilds the panel for the queue at `index` of the list.
   void ChooseQueue(int index);
+  // Says under the printer list which job-handling choices the chosen
+  // printer keeps.
+  void ShowKeptChoices();
   // Keeps `detail` as the error and shows `problem` with it in a box.
   void Warn(const QString& problem, const std::string& detail);
 
@@ -95,6 +101,7 @@ class PrintDialog : public QDialog {
   QTabWidget* tabs_ = nullptr;
   PanelWidget* panelWidget_ = nullptr;
   QComboBox* queueBox_ = nullptr;
+  QLabel* keptChoices_ = nullptr;
   QSpinBox* copies_ = nullptr;
   QPushButton* printButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;

@@ -154,9 +154,12 @@ TEST_F(CupsQueue, AJobTheSchedulerRefusesIsNotLeftBehind) {
     const char* message;
   } cases[] = {
       {"closed", "-r 'out of paper'", "a page\n", "not accepting jobs"},
-      // The queue has no filter for a document it cannot recognise: the job
-      // is created, its document refused.
-      {"open", nullptr, std::string("\x00\x01\x02\xff\xfe", 5), "refused the document"},
+      // No filter takes a PPD file to any printer, with or without
+      // cups-filters: the job is created, its document refused. (A document
+      // the scheduler cannot recognise is no such document: where raw
+      // printing is on, as Debian's cups turns it on, it goes to the
+      // printer as it is.)
+      {"open", nullptr, "*PPD-Adobe: \"4.3\"\n\x01\x02\xff\xfe", "refused the document"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.queue);

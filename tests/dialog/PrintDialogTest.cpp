@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -34,6 +35,7 @@
 #include "host/pde-dialog/PanelWidget.h"
 #include "host/pde-dialog/PrintDialog.h"
 #include "host/pde-dialog/QtServices.h"
+#include "settings/KeyTable.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
@@ -313,6 +315,116 @@ TEST_F(Dialog, PrintSendsTheDocumentToTheChosenQueueOrSaysWhyNotAndStaysOpen) {
   EXPECT_EQ(scheduler.RecordedJobs(), 1);
 }
 
+// Answers the first message box that opens while it lives with its button
+// `answer`, and accepts any later one; keeps each one's text and further
+// text.
+class AnswerBoxes {
+ public:
+  explicit AnswerBoxes(const QString& answer) : answer_(answer) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen.emplace_back(box->text(), box->informativeText());
+      if (seen.size() == 1) {
+        for (QAbstractButton* button : box->buttons())
+          buttons << button->text();
+        for (QAbstractButton* button : box->buttons()) {
+          if (button->text() == answer_) return button->click();
+        }
+      }
+      box->accept();
+    });
+    timer_.start(0);
+  }
+
+  std::vector<std::pair<QString, QString>> seen;
+  QStringList buttons;  // of the first box
+
+ private:
+  QString answer_;
+  QTimer timer_;
+};
+
+TEST_F(Dialog, AHeldJobThePrinterWouldPrintAtOnceWaitsForTheUsersWord) {
+  testsupport::PrivateScheduler scheduler;
+  std::string error;
+  ASSERT_TRUE(scheduler.Start(&error)) << error;
+  // A printer that keeps none of the job-handling choices.
+  ASSERT_TRUE(scheduler.AddQueue("office", ORVANE_TEST_GENERIC_PPD, &error)) << error;
+  scheduler.Admin("lpadmin", "-d office", nullptr);
+  ScopedServer server(scheduler.Server());
+  std::string page = dir.File("page.txt");
+  std::ofstream(page) << "a page\n";
+  // Hold only: the document is to wait at the printer.
+  callback->GetSettings().SetValue(printkey::kJobSuspend, "2");
+
+  struct Case {
+    const char* answer;
+    bool sent;
+    bool held;
+  } cases[] = {
+      {"Cancel", false, false},
+      {"Print anyway", true, false},
+      {"Hold on the print server", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    host::HostOptions options;
+    pdedialog::DialogPrinters printers = pdedialog::ListPrinters(&options);
+    printers.chosen = pdedialog::QueueOfPrinter(printers.queues, "office");
+    pdedialog::PrintDialog dialog(&panel, callback, std::nullopt, page, printers);
+    EXPECT_EQ(dialog.KeptChoices()->text(), "This printer keeps none of the job-handling choices.");
+    int finished = 0;
+    QObject::connect(&dialog, &QDialog::finished, [&] { ++finished; });
+    int recorded = scheduler.RecordedJobs();
+    AnswerBoxes boxes(c.answer);
+    QTest::mouseClick(dialog.PrintButton(), Qt::LeftButton);
+
+    ASSERT_GE(boxes.seen.size(), 1u);
+    // In the order the platform's style lays them out.
+    boxes.buttons.sort();
+    EXPECT_EQ(boxes.buttons.join('|'), "Cancel|Hold on the print server|Print anyway");
+    EXPECT_EQ(boxes.seen[0].first,
+              "The printer would print this job at once instead of holding it.");
+    EXPECT_NE(boxes.seen[0].second.indexOf("hold only"), -1) << boxes.seen[0].second.toStdString();
+    if (!c.sent) {
+      EXPECT_EQ(boxes.seen.size(), 1u);
+      EXPECT_EQ(finished, 0);
+      EXPECT_EQ(dialog.JobId(), 0);
+      EXPECT_EQ(scheduler.Admin("lpstat", "-W all -o", nullptr), "");
+      continue;
+    }
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << dialog.Error();
+    std::string release = "lp -i office-" + std::to_string(dialog.JobId()) + " -H resume";
+    if (c.held) {
+      ASSERT_EQ(boxes.seen.size(), 2u);
+      EXPECT_EQ(boxes.seen[1].first, "The job is held on the print server.");
+      EXPECT_NE(boxes.seen[1].second.indexOf(QString::fromStdString(release)), -1)
+          << boxes.seen[1].second.toStdString();
+      cups_job_t* jobs = nullptr;
+      int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "office", 0, CUPS_WHICHJOBS_ACTIVE);
+      ASSERT_EQ(count, 1);
+      EXPECT_EQ(jobs[0].id, dialog.JobId());
+      EXPECT_EQ(jobs[0].state, IPP_JSTATE_HELD);
+      cupsFreeJobs(count, jobs);
+      EXPECT_EQ(scheduler.RecordedJobs(), recorded);
+      int status = 0;
+      std::string said = testsupport::RunCommand(
+          "CUPS_SERVER=" + scheduler.Server() + " " + release + " 2>&1", &status);
+      ASSERT_EQ(status, 0) << said;
+    } else {
+      EXPECT_EQ(boxes.seen.size(), 1u);
+    }
+    std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(dialog.JobId());
+    ASSERT_TRUE(job) << scheduler.ErrorLog();
+    EXPECT_EQ(job->document, "a page\n");
+    // No driver there reads the job-handling keys.
+    EXPECT_EQ(job->options.count("orvane.print.PrintSettings.saved"), 0u);
+    EXPECT_EQ(job->options.count("orvane.print.PrintSettings.jobSuspend"), 0u);
+    EXPECT_EQ(job->options["com.example.other"], "kept");
+  }
+}
+
 TEST_F(Dialog, TakesTheCopiesFromTheSettingsWhenTheyAreACount) {
   for (auto [stored, shown] : {std::pair{"4", 4}, {"0", 1}, {"12x", 1}, {"", 1}, {"1000", 1}}) {
     callback->GetSettings().SetValue("copies", stored);
@@ -419,6 +531,7 @@ TEST_F(DialogOnQueues, ChoosingAQueueRebuildsThePanelForThatPrinter) {
   EXPECT_EQ(queues->currentText(), "south");
   EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
   EXPECT_EQ(Domains(), std::set<std::string>{"orvane.mfp.south"});
+  EXPECT_EQ(dialog->KeptChoices()->text(), "This printer keeps every job-handling choice.");
 
   struct Case {
     const char* queue;

@@ -234,12 +234,15 @@ const char kReport[] =
 
 class DocumentExample : public ::testing::TestWithParam<Example> {
  protected:
-  // One scheduler with the queue kv900 serves every example that prints.
+  // One scheduler serves every example that prints, with the queue kv900
+  // and the queue office of a printer that keeps none of the job-handling
+  // choices.
   static void SetUpTestSuite() {
     scheduler_ = new testsupport::PrivateScheduler();
     if (!scheduler_->Start(&schedulerError_) ||
         !scheduler_->AddQueue("kv900", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd",
-                              &schedulerError_)) {
+                              &schedulerError_) ||
+        !scheduler_->AddQueue("office", ORVANE_TEST_GENERIC_PPD, &schedulerError_)) {
       delete scheduler_;
       scheduler_ = nullptr;
     }

@@ -1,11 +1,8 @@
 #include "tests/support/PrivateScheduler.h"
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 // test fails when one is exceeded.
 constexpr auto kStartLimit = std::chrono::seconds(30);
 constexpr auto kJobLimit = std::chrono::seconds(30);
-constexpr auto kStopLimit = std::chrono::seconds(15);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 const char kCupsFilesConf[] =
@@ -89,44 +85,6 @@ std::string Fill(const std::string& text, const std::string& value) {
   return filled;
 }
 
-bool WriteFile(const std::string& path, const std::string& text, mode_t mode) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return false;
-  }
-  return chmod(path.c_str(), mode) == 0;
-}
-
-// A loopback port that nothing listens on at the moment.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = -1;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
-
-bool Answers(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return connected;
-}
-
 // The scheduler's private tree; ServerBin links the system's helpers but
 // holds a backend directory of its own, so that nothing probes the network.
 bool MakeTree(const std::string& root, int port, const SchedulerPolicy& policy,
@@ -161,12 +119,12 @@ PrivateScheduler::~PrivateScheduler() {
 }
 
 std::string PrivateScheduler::UnusedServer() {
-  return "127.0.0.1:" + std::to_string(FreePort());
+  return "127.0.0.1:" + std::to_string(FreeLoopbackPort());
 }
 
 bool PrivateScheduler::Start(std::string* error, const SchedulerPolicy& policy) {
   const std::string& root = dir_.Path();
-  int port = FreePort();
+  int port = FreeLoopbackPort();
   if (port < 0) {
     *error = "no free loopback port";
     return false;
@@ -195,7 +153,7 @@ bool PrivateScheduler::Start(std::string* error, const SchedulerPolicy& policy) 
   }
   server_ = "127.0.0.1:" + std::to_string(port);
   for (auto end = Clock::now() + kStartLimit; Clock::now() < end;) {
-    if (Answers(port)) return true;
+    if (LoopbackPortAnswers(port)) return true;
     int raw = 0;
     if (waitpid(pid_, &raw, WNOHANG) == pid_) {
       pid_ = -1;
@@ -210,18 +168,7 @@ bool PrivateScheduler::Start(std::string* error, const SchedulerPolicy& policy) 
 }
 
 void PrivateScheduler::Stop() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  for (auto end = Clock::now() + kStopLimit; Clock::now() < end;) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      return;
-    }
-    std::this_thread::sleep_for(kPoll);
-  }
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  StopProcess(&pid_);
 }
 
 std::string PrivateScheduler::Admin(const std::string& program, const std::string& arguments,
@@ -241,6 +188,39 @@ bool PrivateScheduler::AddQueue(const std::string& name, const std::string& ppd,
             &status);
   if (status == 0) return true;
   *error = "lpadmin: " + output;
+  return false;
+}
+
+bool PrivateScheduler::AddEverywhereQueue(const std::string& name, const std::string& printerURI,
+                                          std::string* error) const {
+  // CUPS's ipp backend, beside the recording one: a copy of mode 0700,
+  // which runs as root, as user lp cannot reach into the scratch directory.
+  std::error_code failed;
+  std::filesystem::copy_file("/usr/lib/cups/backend/ipp", dir_.File("bin/backend/ipp"),
+                             std::filesystem::copy_options::skip_existing, failed);
+  if (failed || chmod(dir_.File("bin/backend/ipp").c_str(), 0700) != 0) {
+    *error = "cannot copy CUPS's ipp backend (from Debian's cups-daemon package)";
+    return false;
+  }
+  int status = 0;
+  std::string output = Admin(
+      "lpadmin", "-p " + ShellQuote(name) + " -E -v " + ShellQuote(printerURI) + " -m everywhere",
+      &status);
+  if (status != 0) {
+    *error = "lpadmin: " + output;
+    return false;
+  }
+  // The scheduler makes the PPD from the printer's answer after lpadmin
+  // returns.
+  const std::string ready = "Printer \"" + name + "\" is now available";
+  const std::string broken = name + ": PPD creation failed";
+  for (auto end = Clock::now() + kJobLimit; Clock::now() < end;
+       std::this_thread::sleep_for(kPoll)) {
+    std::string log = ErrorLog();
+    if (log.find(ready) != std::string::npos) return true;
+    if (log.find(broken) != std::string::npos) break;
+  }
+  *error = "the queue " + name + " did not become available: " + ErrorLog();
   return false;
 }
 

@@ -63,6 +63,13 @@ class PrivateScheduler {
   bool AddQueue(const std::string& name, const std::string& ppd, std::string* error,
                 const std::string& deviceURI = kDeviceURI) const;
 
+  // Adds an enabled driverless queue `name` for the IPP printer at
+  // `printerURI`, its PPD made by the scheduler from the printer's answer
+  // (lpadmin -m everywhere), and waits, bounded, until the queue is ready.
+  // Make one such queue at a time. False with the reason when it fails.
+  bool AddEverywhereQueue(const std::string& name, const std::string& printerURI,
+                          std::string* error) const;
+
   // What the backend recorded of job `jobId`, waiting for it a bounded time;
   // nothing when no record came.
   std::optional<RecordedJob> WaitForJob(int jobId) const;

@@ -3,6 +3,8 @@
 // the host programs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +130,24 @@ std::string BinPath(const std::string& program);
 // A string safe to put in a shell command.
 std::string ShellQuote(const std::string& text);
 
+// A loopback port that nothing listens on at the moment; -1 when none can
+// be had.
+int FreeLoopbackPort();
+// Whether something takes connections on the loopback port.
+bool LoopbackPortAnswers(int port);
+// Starts the program `argv[0]` (looked up on the PATH) with `argv`, its
+// standard output and error going to the file `output`, and `environment`
+// ("NAME=VALUE") added to its environment. It ends when the test's process
+// does. Answers its process id; -1 when it cannot be started.
+pid_t StartProcess(const std::vector<std::string>& argv, const std::string& output,
+                   const std::vector<std::string>& environment = {});
+// Stops the process `*pid` with SIGTERM, and SIGKILL when it takes longer
+// than 15 seconds, and sets `*pid` to -1. Nothing when it is -1.
+void StopProcess(pid_t* pid);
+
+// Writes `text` as the whole of the file at `path`, with the permissions
+// `mode`. False when it cannot.
+bool WriteFile(const std::string& path, const std::string& text, mode_t mode);
 // The whole text of a file; empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 // Runs a host program (a command, such as BinPath("pde-host")) with

@@ -1,0 +1,53 @@
+#include "host/pde-dialog/KeptChoices.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include "host/pde-dialog/DialogText.h"
+
+namespace pdedialog {
+
+QString KeptChoicesLine(const std::optional<host::QueueKeeps>& keeps) {
+  if (!keeps) return QString();
+  if (keeps->driverReadsKeys) return dialogText("This printer keeps every job-handling choice.");
+  QStringList kept;
+  if (keeps->longestPassCode > 0) {
+    kept << dialogText("pass codes of up to %1 characters").arg(keeps->longestPassCode);
+  }
+  if (keeps->accountId) kept << dialogText("account numbers");
+  if (keeps->accountingUserId) kept << dialogText("user numbers and login names");
+  if (kept.isEmpty()) return dialogText("This printer keeps none of the job-handling choices.");
+  return dialogText("This printer keeps: %1.").arg(kept.join(QStringLiteral(", ")));
+}
+
+HeldJobAnswer AskAboutHeldJob(QWidget* parent, const std::vector<host::NotKept>& notKept) {
+  QStringList named;
+  for (const host::NotKept& item : notKept)
+    named << dialogText(item.choice.c_str()) + QStringLiteral(" (") +
+                 QString::fromStdString(item.why) + QStringLiteral(")");
+  QMessageBox box(QMessageBox::Warning, dialogText("Print"),
+                  dialogText("The printer would print this job at once instead of holding it."),
+                  QMessageBox::NoButton, parent);
+  box.setInformativeText(dialogText("Not kept: %1").arg(named.join(QStringLiteral("; "))));
+  QPushButton* hold =
+      box.addButton(dialogText("Hold on the print server"), QMessageBox::AcceptRole);
+  QPushButton* anyway = box.addButton(dialogText("Print anyway"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(dialogText("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(hold);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == hold) return HeldJobAnswer::kHoldOnServer;
+  if (box.clickedButton() == anyway) return HeldJobAnswer::kPrintAnyway;
+  return HeldJobAnswer::kCancel;
+}
+
+void TellHeldOnServer(QWidget* parent, const std::string& releaseCommand) {
+  QMessageBox box(QMessageBox::Information, dialogText("Print"),
+                  dialogText("The job is held on the print server."), QMessageBox::Ok, parent);
+  box.setInformativeText(
+      dialogText("Release it with: %1").arg(QString::fromStdString(releaseCommand)));
+  box.exec();
+}
+
+}  // namespace pdedialog

@@ -16,8 +16,10 @@
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
+#include "host/pde-dialog/ControlAccess.h"
 #include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/PanelWidget.h"
+#include "platform/system/Services.h"
 
 namespace pdedialog {
 namespace {
@@ -104,7 +106,6 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   auto* buttons = new QDialogButtonBox;
   cancelButton_ = buttons->addButton(dialogText("Cancel"), QDialogButtonBox::RejectRole);
   printButton_ = buttons->addButton(dialogText("Print"), QDialogButtonBox::AcceptRole);
-  printButton_->setDefault(true);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
   connect(printButton_, &QPushButton::clicked, this, &PrintDialog::Print);
 
@@ -112,9 +113,46 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(tabs_);
   layout->addWidget(buttons);
+  // Made the default inside the dialog, or the dialog makes the first button
+  // it meets its default: Enter prints from every field.
+  printButton_->setDefault(true);
 
   connect(tabs_, &QTabWidget::currentChanged, this, &PrintDialog::TabChanged);
   tabs_->setCurrentIndex(panelTab_);
+  if (panelWidget_) FocusFirst(panelWidget_->FocusOrder());
+}
+
+bool PrintDialog::focusNextPrevChild(bool next) {
+  return MoveFocus(FocusOrder(), next) || QDialog::focusNextPrevChild(next);
+}
+
+std::vector<QWidget*> PrintDialog::FocusOrder() const {
+  std::vector<QWidget*> order = {tabs_->tabBar(), queueBox_, copies_};
+  if (panelWidget_) {
+    std::vector<QWidget*> panel = panelWidget_->FocusOrder();
+    order.insert(order.end(), panel.begin(), panel.end());
+  }
+  // The buttons as the style lays them out, left to right.
+  QLayout* row = cancelButton_->parentWidget()->layout();
+  bool cancelFirst = !row || row->indexOf(cancelButton_) < row->indexOf(printButton_);
+  order.push_back(cancelFirst ? cancelButton_ : printButton_);
+  order.push_back(cancelFirst ? printButton_ : cancelButton_);
+  return order;
+}
+
+void PrintDialog::done(int result) {
+  if (panelWidget_ && panelWidget_->Actions().Running()) {
+    if (closing_) return;
+    closing_ = true;
+    platform::CurrentServices().SetWaitsCancelled(true);
+    panelWidget_->Actions().WhenDone([this, result] {
+      platform::CurrentServices().SetWaitsCancelled(false);
+      closing_ = false;
+      QDialog::done(result);
+    });
+    return;
+  }
+  QDialog::done(result);
 }
 
 PrintDialog::~PrintDialog() = default;

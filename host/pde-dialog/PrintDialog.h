@@ -72,7 +72,20 @@ class PrintDialog : public QDialog {
   // False when a queue is chosen.
   bool ExplainMissingQueue();
 
+  // Closes the dialog with `result`. While one of the panel's actions waits
+  // (for the device), the wait is cancelled and the dialog closes once the
+  // action has returned, so that the panel outlives it.
+  void done(int result) override;
+
+ protected:
+  // Tab and Shift+Tab go through FocusOrder(), a page's hidden and disabled
+  // controls left out.
+  bool focusNextPrevChild(bool next) override;
+
  private:
+  // The controls in the order Tab visits them: the tabs, the General tab's,
+  // the panel's, then Cancel and Print as the style places them.
+  std::vector<QWidget*> FocusOrder() const;
   void Print();
   void TabChanged(int index);
   // Builds the panel's tab for the panel the dialog now holds.
@@ -100,6 +113,7 @@ class PrintDialog : public QDialog {
   int panelQueue_ = -1;
   std::string error_;
   int jobId_ = 0;
+  bool closing_ = false;
 };
 
 }  // namespace pdedialog

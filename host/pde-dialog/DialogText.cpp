@@ -25,6 +25,8 @@ constexpr Translation kJapanese[] = {
     {"Printer:", "プリンター:"},
     {"Copies:", "部数:"},
     {"Document:", "書類:"},
+    {"Choose...", "選択..."},
+    {"Choose the document", "書類を選択"},
     {"Print", "印刷"},
     {"Cancel", "キャンセル"},
     {"OK", "OK"},

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/ControlAccess.h"
 #include "host/pde-dialog/DialogText.h"
+#include "host/pde-dialog/DocumentCheck.h"
 #include "host/pde-dialog/PanelWidget.h"
 #include "platform/system/Services.h"
 
@@ -89,8 +92,19 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   queueBox_->setCurrentIndex(panelQueue_);
   queueBox_->setEnabled(!printers_.queues.empty() && printers_.plugins);
   if (document_) {
-    form->addRow(dialogText("Document:"),
-                 new QLabel(QString::fromStdString(host::DocumentName(*document_))));
+    auto* row = new QHBoxLayout;
+    documentLabel_ = new QLabel(QString::fromStdString(host::DocumentName(*document_)));
+    auto* choose = new QPushButton(dialogText("Choose..."));
+    choose->setAutoDefault(false);
+    row->addWidget(documentLabel_, 1);
+    row->addWidget(choose);
+    form->addRow(dialogText("Document:"), row);
+    documentLabel_->setBuddy(choose);
+    connect(choose, &QPushButton::clicked, this, [this] {
+      QString path = QFileDialog::getOpenFileName(this, dialogText("Choose the document"));
+      if (!path.isEmpty()) ChooseDocument(path.toStdString());
+    });
+    CanReadDocument(*document_, &documentProblem_);
   }
   form->addRow(dialogText("Printer:"), queueBox_);
   if (printers_.queues.empty()) form->addRow(new QLabel(NoQueueText(printers_.unavailable)));
@@ -116,6 +130,7 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   // Made the default inside the dialog, or the dialog makes the first button
   // it meets its default: Enter prints from every field.
   printButton_->setDefault(true);
+  printButton_->setEnabled(documentProblem_.empty());
 
   connect(tabs_, &QTabWidget::currentChanged, this, &PrintDialog::TabChanged);
   tabs_->setCurrentIndex(panelTab_);
@@ -242,6 +257,26 @@ bool PrintDialog::ExplainMissingQueue() {
     Warn(dialogText("Choose the printer for the document."), std::string());
   }
   return true;
+}
+
+bool PrintDialog::ExplainUnreadableDocument() {
+  if (documentProblem_.empty()) return false;
+  Warn(ProblemText(host::CupsFailure::kUnreadableDocument), documentProblem_);
+  return true;
+}
+
+void PrintDialog::ChooseDocument(const std::string& path) {
+  std::string name = host::DocumentName(path);
+  platform::PrintSettings& settings = callback_->GetSettings();
+  if (document_ && settings.GetJobName() == host::DocumentName(*document_)) {
+    settings.SetJobName(name);
+  }
+  document_ = path;
+  if (documentLabel_) documentLabel_->setText(QString::fromStdString(name));
+  documentProblem_.clear();
+  CanReadDocument(path, &documentProblem_);
+  printButton_->setEnabled(panel_ && documentProblem_.empty());
+  ExplainUnreadableDocument();
 }
 
 void PrintDialog::Warn(const QString& problem, const std::string& detail) {

@@ -14,6 +14,7 @@
 #include "platform/pde/PDEPlugIn.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -71,6 +72,13 @@ class PrintDialog : public QDialog {
   // Tells the user, in a message box, why no queue can take the document.
   // False when a queue is chosen.
   bool ExplainMissingQueue();
+  // Tells the user, in a message box, that the document cannot be read.
+  // False when it can, or when there is none.
+  bool ExplainUnreadableDocument();
+  // Makes the file at `path` the document, in place of one that could not
+  // be read; Print is open again once it can be. A job named after the old
+  // document takes the new one's name.
+  void ChooseDocument(const std::string& path);
 
   // Closes the dialog with `result`. While one of the panel's actions waits
   // (for the device), the wait is cancelled and the dialog closes once the
@@ -99,6 +107,9 @@ class PrintDialog : public QDialog {
   std::shared_ptr<host::HostCallback> callback_;
   std::optional<std::string> settingsPath_;
   std::optional<std::string> document_;
+  // Why the document cannot be read; empty when it can.
+  std::string documentProblem_;
+  QLabel* documentLabel_ = nullptr;
   DialogPrinters printers_;
   platform::ViewRef view_;
   QTabWidget* tabs_ = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/PluginHost.h"
+#include "host/common/SchedulerReach.h"
 
 namespace host {
 namespace {
@@ -66,8 +67,11 @@ Connection Connect(CupsError* error) {
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                kConnectTimeoutMs, nullptr));
   if (!http) {
+    // libcups tells every failure to connect as "Host is down".
+    std::string why = WhyUnreachable(cupsServer(), ippPort(), kConnectTimeoutMs);
     Fail(error, CupsFailure::kSchedulerError,
-         "cannot reach the CUPS scheduler at " + SchedulerName() + ": " + cupsLastErrorString());
+         "cannot reach the CUPS scheduler at " + SchedulerName() + ": " +
+             (why.empty() ? std::string(cupsLastErrorString()) : why));
   }
   return http;
 }

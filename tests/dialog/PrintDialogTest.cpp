@@ -507,6 +507,26 @@ TEST_F(DialogOnQueues, PrintingTheDocumentOperandDeliversEveryKeyToTheDriver) {
   }
 }
 
+// Opening the dialog lists the scheduler's queues once: the queue of the
+// panel is asked for by its name.
+TEST_F(DialogOnQueues, ListsTheQueuesOncePerOpening) {
+  // Each answer to a listing is logged once, as "Returning ... for
+  // CUPS-Get-Printers".
+  auto listings = [this] {
+    std::string log = scheduler.ErrorLog();
+    size_t count = 0;
+    for (size_t at = log.find("for CUPS-Get-Printers"); at != std::string::npos;
+         at = log.find("for CUPS-Get-Printers", at + 1))
+      ++count;
+    return count;
+  };
+  size_t before = listings();
+  std::unique_ptr<pdedialog::PrintDialog> dialog = Open({});
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(listings() - before, 1u) << scheduler.ErrorLog();
+  EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
+}
+
 // A job is named after its document, in the panel and at the scheduler,
 // unless the command line names it.
 TEST_F(DialogOnQueues, TheJobTakesTheDocumentsName) {

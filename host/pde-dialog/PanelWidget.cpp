@@ -519,6 +519,10 @@ PanelWidget::Mirror PanelWidget::MirrorBox(platform::Control* control, QWidget* 
 PanelWidget::Mirror PanelWidget::MirrorTabView(platform::Control* control, QWidget* parent) {
   auto* tabs = static_cast<platform::TabView*>(control);
   auto* widget = new QTabWidget(parent);
+  // The focus rests on the tabs themselves, never on the widget around them
+  // (whose policy Qt hands on to the tabs).
+  widget->setFocusPolicy(Qt::NoFocus);
+  widget->tabBar()->setFocusPolicy(Qt::TabFocus);
   // Controls name their page by number alone: they sit on the pages of the
   // first tab view.
   bool holdsPages = pageWatch_.empty();

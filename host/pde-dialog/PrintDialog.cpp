@@ -79,6 +79,10 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
       printers_(std::move(printers)) {
   setWindowTitle(dialogText("Print"));
   tabs_ = new QTabWidget;
+  // The focus rests on the tabs themselves, never on the widget around them
+  // (whose policy Qt hands on to the tabs).
+  tabs_->setFocusPolicy(Qt::NoFocus);
+  tabs_->tabBar()->setFocusPolicy(Qt::TabFocus);
 
   auto* general = new QWidget;
   auto* form = new QFormLayout(general);

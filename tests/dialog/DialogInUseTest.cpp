@@ -369,10 +369,10 @@ TEST_F(DialogInUse, EveryFocusableControlHasAnAccessibleName) {
       int focusable = 0;
       std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
         if (!node) return;
-        // Where the focus rests: not a widget that hands it on to another
-        // (a tab widget to its tabs), nor the list of a menu's own pop-up.
+        // The dialog's own controls, not the list of a menu's pop-up, which
+        // is a window of its own.
         auto* widget = qobject_cast<QWidget*>(node->object());
-        bool rests = widget && !widget->focusProxy() && widget->window() == dialog.get();
+        bool rests = widget && widget->window() == dialog.get();
         if (rests && node->state().focusable) {
           ++focusable;
           EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty())

@@ -130,8 +130,11 @@ struct Row {
 
 class Page {
  public:
-  Page(Results lifecycle, Results folders, Results fetch)
-      : lifecycle_(std::move(lifecycle)), folders_(std::move(folders)), fetch_(std::move(fetch)) {}
+  Page(Results lifecycle, Results folders, Results fetch, Results opening)
+      : lifecycle_(std::move(lifecycle)),
+        folders_(std::move(folders)),
+        fetch_(std::move(fetch)),
+        opening_(std::move(opening)) {}
 
   std::string Write() const {
     std::ostringstream out;
@@ -149,7 +152,7 @@ class Page {
     }
     out << "\n## More figures\n\n"
         << "| Measure | Wall | CPU | Note |\n|---|---|---|---|\n";
-    for (const auto* results : {&lifecycle_, &folders_, &fetch_}) {
+    for (const auto* results : {&lifecycle_, &folders_, &fetch_, &opening_}) {
       for (const auto& [name, run] : results->runs) {
         out << "| `" << name << "` | " << (run.error ? "failed: " + *run.error : Time(run.realNs))
             << " | " << (run.error ? "" : Time(run.cpuNs)) << " | " << run.label << " |\n";
@@ -191,7 +194,13 @@ class Page {
       "  for a minute, and a run must not use up the ephemeral ports. For\n"
       "  information: the exchange alone through the platform's connection and run loop\n"
       "  (`BM_FetchConnection`), the client without the parse, and the whole press of the\n"
-      "  fetch button, with the folder list saved in the preferences and the menu rebuilt.\n";
+      "  fetch button, with the folder list saved in the preferences and the menu rebuilt.\n"
+      "- Opening (`bench-opening`): a private scheduler whose 1,000 queues are written\n"
+      "  into its configuration before it starts. The figure is the dialog's opening as\n"
+      "  pde-dialog makes it before its first window: the queues listed, the default\n"
+      "  queue's printer and PPD had from the scheduler, and the panel's lifecycle as in\n"
+      "  `bench-lifecycle`. The reference is the sum of one bare listing (a connection and\n"
+      "  `cupsGetDests2`) and the same lifecycle, measured in the same run.\n";
 
   // The run named `name`, or whose name goes on from it with the options
   // that the program gave it ("/iterations:1/repeats:3"). None when it is
@@ -304,6 +313,19 @@ class Page {
     rows.push_back(fetch);
     rows.push_back(Inform("Fetch of 100 folders: the whole button press",
                           Find(fetch_, "BM_FetchButton"), libcurl, "(libcurl)"));
+
+    // The opening's yardstick is the sum of what it cannot do without.
+    const Run* listing = Find(opening_, "BM_BareListing");
+    const Run* lifecycle = Find(opening_, "BM_PanelLifecycle");
+    std::optional<Run> needed;
+    if (listing && lifecycle) {
+      needed = *listing;
+      needed->realNs = listing->realNs + lifecycle->realNs;
+    }
+    rows.push_back(Compare("Opening the dialog with 1,000 queues", Find(opening_, "BM_Opening"),
+                           needed ? &*needed : nullptr,
+                           "(one bare cupsGetDests2 listing and the panel's lifecycle)", 1.5,
+                           "at most 1.5"));
     return rows;
   }
 
@@ -326,21 +348,24 @@ class Page {
         << "- Run: " << lifecycle_.context.value("date", "unknown")
         << "; load average at the start of each program: lifecycle "
         << LoadAverage(lifecycle_.context) << ", folders " << LoadAverage(folders_.context)
-        << ", fetch " << LoadAverage(fetch_.context) << "\n";
+        << ", fetch " << LoadAverage(fetch_.context) << ", opening "
+        << LoadAverage(opening_.context) << "\n";
   }
 
-  Results lifecycle_, folders_, fetch_;
+  Results lifecycle_, folders_, fetch_, opening_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json\n";
+  if (argc != 6) {
+    std::cerr << "usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json "
+                 "OPENING.json\n";
     return 2;
   }
   try {
-    Page page(ReadResults(argv[2]), ReadResults(argv[3]), ReadResults(argv[4]));
+    Page page(ReadResults(argv[2]), ReadResults(argv[3]), ReadResults(argv[4]),
+              ReadResults(argv[5]));
     std::ofstream out(argv[1], std::ios::trunc);
     out << page.Write();
     if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);

@@ -10,7 +10,8 @@
 #
 # BENCH_BUILD_DIR: the build directory (build-bench); BENCH_REPETITIONS: the
 # repetitions of each measure, whose median is reported (10; the fetch's
-# goal fixes its own five).
+# goal fixes its own five). The opening's scheduler reads its thousand queues'
+# PPDs as it starts, which takes a minute or two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ppd_package=printer-driver-postscript-hp
@@ -22,7 +23,7 @@ build="${BENCH_BUILD_DIR:-build-bench}"
 repetitions="${BENCH_REPETITIONS:-10}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-  --target bench-lifecycle bench-folders bench-fetch bench-report
+  --target bench-lifecycle bench-folders bench-fetch bench-opening bench-report
 
 out="$build/bench-results"
 rm -rf "$out"
@@ -30,7 +31,7 @@ mkdir -p "$out"
 mfp_ppd="$out/${ppd_uri##*/}"
 "$ppd_driver" cat "$ppd_uri" >"$mfp_ppd"
 export ORVANE_BENCH_MFP_PPD="$mfp_ppd"
-for program in lifecycle folders fetch; do
+for program in lifecycle folders fetch opening; do
   echo "== bench-$program"
   "$build/bin/bench-$program" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
@@ -38,6 +39,6 @@ for program in lifecycle folders fetch; do
 done
 
 "$build/bin/bench-report" bench/RESULTS.md \
-  "$out/lifecycle.json" "$out/folders.json" "$out/fetch.json"
+  "$out/lifecycle.json" "$out/folders.json" "$out/fetch.json" "$out/opening.json"
 echo "== bench/RESULTS.md"
 cat bench/RESULTS.md

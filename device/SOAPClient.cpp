@@ -45,6 +45,7 @@ void OrvanePrintPdeKv900JCSOAPClient::sendMessage(const std::string& body) {
   // once a second; the loop returns as soon as anything has happened.
   while (finished == kRunning) {
     runLoop.RunUntilDate(platform::RunLoop::Clock::now() + std::chrono::seconds(1));
+    if (platform::CurrentServices().WaitsCancelled()) Finish(kCancelled);
   }
   runLoop.InvalidateTimer(timer);
 
@@ -60,6 +61,10 @@ void OrvanePrintPdeKv900JCSOAPClient::sendMessage(const std::string& body) {
       }
       break;
     }
+    case kCancelled:
+      _PDELog(this, "exchange cancelled by the user");
+      connection->cancel();
+      break;
     case kTimedOut:
       connection->cancel();
       if (m_context) m_context->recieveEndCallback();
@@ -76,10 +81,17 @@ void OrvanePrintPdeKv900JCSOAPClient::Finish(int32_t state) {
   if (finished == kRunning) finished = state;
 }
 
-void OrvanePrintPdeKv900JCSOAPClient::didReceiveResponse(platform::URLConnection*,
+void OrvanePrintPdeKv900JCSOAPClient::didReceiveResponse(platform::URLConnection* connection,
                                                          const platform::URLResponse& response) {
   responseData = response;
   receivedData.clear();
+  // An error status carries a fault or an error page, never a folder list:
+  // the exchange has failed, and the rest of the body is not worth reading.
+  if (response.statusCode < 200 || response.statusCode > 299) {
+    _PDELog(this, "exchange failed: HTTP status %ld", response.statusCode);
+    connection->cancel();
+    Finish(kFailed);
+  }
 }
 
 void OrvanePrintPdeKv900JCSOAPClient::didReceiveData(platform::URLConnection* connection,

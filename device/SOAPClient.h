@@ -1,7 +1,9 @@
 // Posts one SOAP request to the device over HTTP and waits for the answer on
 // the dialog's own thread, turning a run loop meanwhile so that the dialog's
-// events keep flowing. A complete answer goes to the response file; a failed
-// or timed-out exchange is reported to the context.
+// events keep flowing. A complete answer with a success status (2xx) goes to
+// the response file; an error status, a failed or a timed-out exchange is
+// reported to the context. An exchange the user cancels through the host
+// ends at once, with nothing written or reported.
 #pragma once
 
 #include <chrono>
@@ -36,7 +38,7 @@ class OrvanePrintPdeKv900JCSOAPClient : public platform::URLConnectionDelegate {
       const std::string& address, SOAPClientCallback* context);
 
   // Posts `body` and returns once the exchange has ended: answered,
-  // failed, or out of time.
+  // failed, out of time, or cancelled by the user.
   void sendMessage(const std::string& body);
 
   void didReceiveResponse(platform::URLConnection* connection,
@@ -52,7 +54,7 @@ class OrvanePrintPdeKv900JCSOAPClient : public platform::URLConnectionDelegate {
       : m_context(context), url(std::move(serviceURL)) {}
 
   // The state of the exchange.
-  enum : int32_t { kRunning = 0, kAnswered = 1, kTimedOut = 2, kFailed = 3 };
+  enum : int32_t { kRunning = 0, kAnswered = 1, kTimedOut = 2, kFailed = 3, kCancelled = 4 };
   // Ends the exchange in `state`, unless it has ended already.
   void Finish(int32_t state);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/common/PluginHost.h"
+#include "host/common/SchedulerReach.h"
 
 namespace host {
 namespace {
@@ -58,6 +59,11 @@ std::string SchedulerName() {
   return server + ":" + std::to_string(ippPort());
 }
 
+void FailNoSuchQueue(CupsError* error, const std::string& name) {
+  Fail(error, CupsFailure::kNoSuchQueue,
+       "the CUPS scheduler at " + SchedulerName() + " has no queue named " + name);
+}
+
 // A connection to the configured scheduler. Its host string is the
 // configured server's, which is how libcups recognises a connection to the
 // scheduler itself and addresses the queue's own resource on it; a
@@ -66,8 +72,11 @@ Connection Connect(CupsError* error) {
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                kConnectTimeoutMs, nullptr));
   if (!http) {
+    // libcups tells every failure to connect as "Host is down".
+    std::string why = WhyUnreachable(cupsServer(), ippPort(), kConnectTimeoutMs);
     Fail(error, CupsFailure::kSchedulerError,
-         "cannot reach the CUPS scheduler at " + SchedulerName() + ": " + cupsLastErrorString());
+         "cannot reach the CUPS scheduler at " + SchedulerName() + ": " +
+             (why.empty() ? std::string(cupsLastErrorString()) : why));
   }
   return http;
 }
@@ -94,8 +103,7 @@ cups_dest_t* FindDestination(http_t* http, const std::string& name, Destinations
   if (cups_dest_t* dest = cupsGetDest(name.c_str(), nullptr, dests->count, dests->list)) {
     return dest;
   }
-  Fail(error, CupsFailure::kNoSuchQueue,
-       "the CUPS scheduler at " + SchedulerName() + " has no queue named " + name);
+  FailNoSuchQueue(error, name);
   return nullptr;
 }
 
@@ -160,10 +168,22 @@ int ExitStatusFor(CupsFailure failure) {
 std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error) {
   Connection http = Connect(error);
   if (!http) return std::nullopt;
-  Destinations dests;
-  cups_dest_t* dest = FindDestination(http.get(), name, &dests, error);
-  if (!dest) return std::nullopt;
-  return QueueOf(*dest);
+  // The one queue asked for by name: a dialog has listed all the queues
+  // already, and a scheduler with a thousand takes a while to list them.
+  Destinations dest;
+  dest.list = cupsGetNamedDest(http.get(), name.c_str(), nullptr);
+  if (dest.list) {
+    dest.count = 1;
+    return QueueOf(*dest.list);
+  }
+  if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+    FailNoSuchQueue(error, name);
+  } else {
+    Fail(error, CupsFailure::kSchedulerError,
+         "the CUPS scheduler at " + SchedulerName() + " did not describe " + name + ": " +
+             cupsLastErrorString());
+  }
+  return std::nullopt;
 }
 
 std::vector<CupsQueue> ListCupsQueues(CupsError* error) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "host/common/CupsQueue.h"
+
 namespace pdedialog {
 
 const std::string kDialogUsage =
     std::string(
         "usage: pde-dialog [options] [FILE]\n"
-        "FILE is the document Print sends to the chosen CUPS queue.\n"
+        "FILE is the document Print sends to the chosen CUPS queue; the job takes its\n"
+        "file name unless --job-name names it.\n"
         "options:\n") +
     host::kHostOptionsUsage +
     "  --layout NAME           show the layout NAME wherever the panel asks for a layout\n"
@@ -28,12 +31,14 @@ const std::string kDialogUsage =
 DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
   using host::UsageError;
   DialogOptions options;
+  bool namedJob = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help") {
       options.help = true;
       return options;
     }
+    namedJob = namedJob || arg == "--job-name";
     if (host::ParseHostOption(args, &i, &options.host)) continue;
     std::optional<std::string>* own = arg == "--layout"       ? &options.layout
                                       : arg == "--screenshot" ? &options.screenshot
@@ -51,6 +56,8 @@ DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
     *own = args[++i];
   }
+  // A job is named after its document, as every Print dialog names it.
+  if (options.document && !namedJob) options.host.jobName = host::DocumentName(*options.document);
   return options;
 }
 

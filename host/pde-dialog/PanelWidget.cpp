@@ -9,7 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -19,6 +19,8 @@
 #include <memory>
 #include <tuple>
 
+#include "host/pde-dialog/BusyIndicator.h"
+#include "host/pde-dialog/ControlAccess.h"
 #include "platform/ui/Box.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -123,6 +125,7 @@ PanelWidget::PanelWidget(platform::ViewRef view, QWidget* parent)
     ShowFocus();
   });
   PlacePageChildren();
+  NameControls(*this, *view_);
   Applying applying(&applying_);
   ShowFocus();
 }
@@ -162,6 +165,36 @@ QWidget* PanelWidget::WidgetFor(const std::string& outlet) const {
     if (cell->GetOutlet() == outlet) return button;
   }
   return nullptr;
+}
+
+std::vector<QWidget*> PanelWidget::FocusOrder() const {
+  using platform::ControlKind;
+  std::vector<QWidget*> order;
+  if (!view_) return order;
+  for (const platform::Control* control : view_->GetControls()) {
+    QWidget* widget = WidgetFor(control);
+    switch (control->GetKind()) {
+      case ControlKind::kTabView:
+        order.push_back(static_cast<QTabWidget*>(widget)->tabBar());
+        break;
+      case ControlKind::kCheckBox:
+      case ControlKind::kPushButton:
+      case ControlKind::kLockButton:
+      case ControlKind::kPopUpButton:
+      case ControlKind::kCell:
+        order.push_back(widget);
+        break;
+      case ControlKind::kTextField:
+        if (control->GetTag() != 0) order.push_back(widget);
+        break;
+      case ControlKind::kMatrix:
+      case ControlKind::kBox:
+      case ControlKind::kProgressIndicator:
+        break;
+    }
+  }
+  order.erase(std::remove(order.begin(), order.end(), nullptr), order.end());
+  return order;
 }
 
 void PanelWidget::Build(platform::Control* control) {
@@ -267,19 +300,37 @@ void PanelWidget::Show(const platform::Control* control) {
 
 void PanelWidget::FromUser(const platform::Control* control, const std::function<void()>& change) {
   if (applying_) return;
-  change();
-  Show(control);
+  QPointer<QWidget> operated = window()->focusWidget();
+  actions_.Run([&] {
+    change();
+    Show(control);
+    if (CanTakeFocus(operated)) {
+      operated->setFocus(Qt::OtherFocusReason);
+    } else {
+      // The action took the control away (disabled or hid it): the panel's
+      // first responder, or else the next control, takes the keyboard.
+      ShowFocus();
+      if (operated && !window()->focusWidget()) focusNextChild();
+    }
+  });
 }
 
 void PanelWidget::ShowFocus() {
+  // During the user's action the focus stays with the user; and a control
+  // outside the panel keeps it, such as the list of printers being chosen
+  // from.
+  if (actions_.Running()) return;
+  QWidget* focused = window()->focusWidget();
+  if (focused && focused != this && !isAncestorOf(focused)) return;
   const platform::Control* responder = view_->GetWindow().GetFirstResponder();
   auto found = mirrors_.find(responder);
   if (responder && found != mirrors_.end()) {
     found->second.widget->setFocus(Qt::OtherFocusReason);
     return;
   }
-  QWidget* focused = window()->focusWidget();
-  if (focused && isAncestorOf(focused)) focused->clearFocus();
+  // No first responder is the window's own keyboard focus: the focus stays
+  // in the panel, on the next control when its own can no longer hold it.
+  if (focused && focused != this && !CanTakeFocus(focused)) focusNextChild();
 }
 
 PanelWidget::Mirror PanelWidget::MirrorCheckBox(platform::Control* control, QWidget* parent) {
@@ -304,6 +355,8 @@ PanelWidget::Mirror PanelWidget::MirrorPushButton(platform::Control* control, QW
   auto* button = static_cast<platform::Button*>(control);
   auto* push = new QPushButton(parent);
   push->setFocusPolicy(Qt::TabFocus);
+  // Enter belongs to the dialog's Print, not to the panel's buttons.
+  push->setAutoDefault(false);
   Keep(connect(push, &QPushButton::clicked, this,
                [this, button] { FromUser(button, [&] { button->SendAction(); }); }));
   return {push, [button, push] {
@@ -319,6 +372,7 @@ PanelWidget::Mirror PanelWidget::MirrorLockButton(platform::Control* control, QW
   lock->setAutoRaise(true);
   lock->setFocusPolicy(Qt::TabFocus);
   lock->setIconSize(ToQt(control->GetFrame()).size());
+  ShowFocusPlainly(lock);
   Keep(connect(lock, &QToolButton::clicked, this, [this, button](bool checked) {
     FromUser(button, [&] {
       button->SetState(checked ? 1 : 0);
@@ -472,6 +526,10 @@ PanelWidget::Mirror PanelWidget::MirrorBox(platform::Control* control, QWidget* 
 PanelWidget::Mirror PanelWidget::MirrorTabView(platform::Control* control, QWidget* parent) {
   auto* tabs = static_cast<platform::TabView*>(control);
   auto* widget = new QTabWidget(parent);
+  // The focus rests on the tabs themselves, never on the widget around them
+  // (whose policy Qt hands on to the tabs).
+  widget->setFocusPolicy(Qt::NoFocus);
+  widget->tabBar()->setFocusPolicy(Qt::TabFocus);
   // Controls name their page by number alone: they sit on the pages of the
   // first tab view.
   bool holdsPages = pageWatch_.empty();
@@ -507,18 +565,10 @@ PanelWidget::Mirror PanelWidget::MirrorTabView(platform::Control* control, QWidg
 
 PanelWidget::Mirror PanelWidget::MirrorProgress(platform::Control* control, QWidget* parent) {
   auto* indicator = static_cast<platform::ProgressIndicator*>(control);
-  auto* bar = new QProgressBar(parent);
-  bar->setTextVisible(false);
-  return {bar, [indicator, bar] {
-            // An empty range makes the bar a busy indicator that moves on its
-            // own while events are turned.
-            if (indicator->IsAnimating()) {
-              bar->setRange(0, 0);
-            } else {
-              bar->setRange(0, 1);
-              bar->setValue(0);
-            }
-            ShowCommon(*indicator, bar);
+  auto* busy = new BusyIndicator(parent);
+  return {busy, [indicator, busy] {
+            busy->SetRunning(indicator->IsAnimating());
+            ShowCommon(*indicator, busy);
           }};
 }
 

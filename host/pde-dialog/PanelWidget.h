@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/pde-dialog/PanelActions.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -31,6 +32,12 @@ class PanelWidget : public QWidget {
   QWidget* WidgetFor(const platform::Control* control) const;
   // The same by outlet name.
   QWidget* WidgetFor(const std::string& outlet) const;
+  // The widgets that may take the keyboard focus, in the layout's order,
+  // which is the order a person reads the panel in.
+  std::vector<QWidget*> FocusOrder() const;
+  // The panel's actions the user started; the dialog holds back what must
+  // not happen in the middle of one.
+  PanelActions& Actions() { return actions_; }
 
   // Empties the editors of the secure fields, and their undo history, which
   // Qt would keep until the widgets go; the fields keep their values.
@@ -67,7 +74,9 @@ class PanelWidget : public QWidget {
   // meanwhile is the model speaking, not the user.
   void Show(const platform::Control* control);
   // Hands one thing the user did to the model, then shows the control as the
-  // model has it, in case the model did not take it as offered.
+  // model has it, in case the model did not take it as offered. The
+  // keyboard focus stays where the user had it, wherever the panel's rules
+  // moved the window's first responder meanwhile.
   void FromUser(const platform::Control* control, const std::function<void()>& change);
   void UserEdited(platform::TextField* field, QLineEdit* edit, const QString& text);
   void ShowFocus();
@@ -91,6 +100,7 @@ class PanelWidget : public QWidget {
   int windowObserver_ = 0;
   std::vector<QMetaObject::Connection> connections_;
   int applying_ = 0;
+  PanelActions actions_;
 };
 
 }  // namespace pdedialog

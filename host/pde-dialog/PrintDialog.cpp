@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,9 +19,12 @@
 #include "host/common/PluginHost.h"
 #include "host/common/QueueJob.h"
 #include "host/common/SettingsFile.h"
+#include "host/pde-dialog/ControlAccess.h"
 #include "host/pde-dialog/DialogText.h"
+#include "host/pde-dialog/DocumentCheck.h"
 #include "host/pde-dialog/KeptChoices.h"
 #include "host/pde-dialog/PanelWidget.h"
+#include "platform/system/Services.h"
 #include "platform/text/TextEncoding.h"
 
 namespace pdedialog {
@@ -77,6 +82,10 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
       printers_(std::move(printers)) {
   setWindowTitle(dialogText("Print"));
   tabs_ = new QTabWidget;
+  // The focus rests on the tabs themselves, never on the widget around them
+  // (whose policy Qt hands on to the tabs).
+  tabs_->setFocusPolicy(Qt::NoFocus);
+  tabs_->tabBar()->setFocusPolicy(Qt::TabFocus);
 
   auto* general = new QWidget;
   auto* form = new QFormLayout(general);
@@ -90,8 +99,19 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   queueBox_->setCurrentIndex(panelQueue_);
   queueBox_->setEnabled(!printers_.queues.empty() && printers_.plugins);
   if (document_) {
-    form->addRow(dialogText("Document:"),
-                 new QLabel(QString::fromStdString(host::DocumentName(*document_))));
+    auto* row = new QHBoxLayout;
+    documentLabel_ = new QLabel(QString::fromStdString(host::DocumentName(*document_)));
+    auto* choose = new QPushButton(dialogText("Choose..."));
+    choose->setAutoDefault(false);
+    row->addWidget(documentLabel_, 1);
+    row->addWidget(choose);
+    form->addRow(dialogText("Document:"), row);
+    documentLabel_->setBuddy(choose);
+    connect(choose, &QPushButton::clicked, this, [this] {
+      QString path = QFileDialog::getOpenFileName(this, dialogText("Choose the document"));
+      if (!path.isEmpty()) ChooseDocument(path.toStdString());
+    });
+    CanReadDocument(*document_, &documentProblem_);
   }
   form->addRow(dialogText("Printer:"), queueBox_);
   keptChoices_ = new QLabel;
@@ -110,7 +130,6 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   auto* buttons = new QDialogButtonBox;
   cancelButton_ = buttons->addButton(dialogText("Cancel"), QDialogButtonBox::RejectRole);
   printButton_ = buttons->addButton(dialogText("Print"), QDialogButtonBox::AcceptRole);
-  printButton_->setDefault(true);
   connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
   connect(printButton_, &QPushButton::clicked, this, &PrintDialog::Print);
 
@@ -118,9 +137,53 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addWidget(tabs_);
   layout->addWidget(buttons);
+  // Made the default inside the dialog, or the dialog makes the first button
+  // it meets its default: Enter prints from every field.
+  printButton_->setDefault(true);
+  printButton_->setEnabled(documentProblem_.empty());
 
   connect(tabs_, &QTabWidget::currentChanged, this, &PrintDialog::TabChanged);
   tabs_->setCurrentIndex(panelTab_);
+  if (panelWidget_) FocusFirst(panelWidget_->FocusOrder());
+}
+
+bool PrintDialog::focusNextPrevChild(bool next) {
+  return MoveFocus(FocusOrder(), next) || QDialog::focusNextPrevChild(next);
+}
+
+std::vector<QWidget*> PrintDialog::FocusOrder() const {
+  std::vector<QWidget*> order = {tabs_->tabBar(), queueBox_, copies_};
+  if (panelWidget_) {
+    std::vector<QWidget*> panel = panelWidget_->FocusOrder();
+    order.insert(order.end(), panel.begin(), panel.end());
+  }
+  // The buttons as the style lays them out, left to right.
+  QLayout* row = cancelButton_->parentWidget()->layout();
+  bool cancelFirst = !row || row->indexOf(cancelButton_) < row->indexOf(printButton_);
+  order.push_back(cancelFirst ? cancelButton_ : printButton_);
+  order.push_back(cancelFirst ? printButton_ : cancelButton_);
+  return order;
+}
+
+void PrintDialog::done(int result) {
+  if (panelWidget_ && panelWidget_->Actions().Running()) {
+    if (closing_) return;
+    closing_ = true;
+    platform::CurrentServices().SetWaitsCancelled(true);
+    panelWidget_->Actions().WhenDone([this, result] {
+      platform::CurrentServices().SetWaitsCancelled(false);
+      closing_ = false;
+      Close(result);
+    });
+    return;
+  }
+  Close(result);
+}
+
+// The codes typed leave the editors with the dialog, whichever way it closes.
+void PrintDialog::Close(int result) {
+  if (panelWidget_) panelWidget_->ForgetSecureText();
+  QDialog::done(result);
 }
 
 PrintDialog::~PrintDialog() = default;
@@ -221,16 +284,31 @@ bool PrintDialog::ExplainMissingQueue() {
   return true;
 }
 
+bool PrintDialog::ExplainUnreadableDocument() {
+  if (documentProblem_.empty()) return false;
+  Warn(ProblemText(host::CupsFailure::kUnreadableDocument), documentProblem_);
+  return true;
+}
+
+void PrintDialog::ChooseDocument(const std::string& path) {
+  std::string name = host::DocumentName(path);
+  platform::PrintSettings& settings = callback_->GetSettings();
+  if (document_ && settings.GetJobName() == host::DocumentName(*document_)) {
+    settings.SetJobName(name);
+  }
+  document_ = path;
+  if (documentLabel_) documentLabel_->setText(QString::fromStdString(name));
+  documentProblem_.clear();
+  CanReadDocument(path, &documentProblem_);
+  printButton_->setEnabled(panel_ && documentProblem_.empty());
+  ExplainUnreadableDocument();
+}
+
 void PrintDialog::Warn(const QString& problem, const std::string& detail) {
   error_ = detail.empty() ? problem.toStdString() : detail;
   QMessageBox box(QMessageBox::Warning, dialogText("Print"), problem, QMessageBox::Ok, this);
   box.setInformativeText(QString::fromStdString(detail));
   box.exec();
-}
-
-void PrintDialog::done(int result) {
-  if (panelWidget_) panelWidget_->ForgetSecureText();
-  QDialog::done(result);
 }
 
 void PrintDialog::Print() {

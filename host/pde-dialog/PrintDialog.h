@@ -72,14 +72,33 @@ class PrintDialog : public QDialog {
   // The identifier of the job Print submitted; 0 when it submitted none.
   int JobId() const { return jobId_; }
 
-  // Closes the dialog, leaving no code the user typed in its editors.
-  void done(int result) override;
-
   // Tells the user, in a message box, why no queue can take the document.
   // False when a queue is chosen.
   bool ExplainMissingQueue();
+  // Tells the user, in a message box, that the document cannot be read.
+  // False when it can, or when there is none.
+  bool ExplainUnreadableDocument();
+  // Makes the file at `path` the document, in place of one that could not
+  // be read; Print is open again once it can be. A job named after the old
+  // document takes the new one's name.
+  void ChooseDocument(const std::string& path);
+
+  // Closes the dialog with `result`. While one of the panel's actions waits
+  // (for the device), the wait is cancelled and the dialog closes once the
+  // action has returned, so that the panel outlives it. No code the user
+  // typed stays in the editors.
+  void done(int result) override;
+
+ protected:
+  // Tab and Shift+Tab go through FocusOrder(), a page's hidden and disabled
+  // controls left out.
+  bool focusNextPrevChild(bool next) override;
 
  private:
+  // The controls in the order Tab visits them: the tabs, the General tab's,
+  // the panel's, then Cancel and Print as the style places them.
+  std::vector<QWidget*> FocusOrder() const;
+  void Close(int result);
   void Print();
   void TabChanged(int index);
   // Builds the panel's tab for the panel the dialog now holds.
@@ -96,6 +115,9 @@ class PrintDialog : public QDialog {
   std::shared_ptr<host::HostCallback> callback_;
   std::optional<std::string> settingsPath_;
   std::optional<std::string> document_;
+  // Why the document cannot be read; empty when it can.
+  std::string documentProblem_;
+  QLabel* documentLabel_ = nullptr;
   DialogPrinters printers_;
   platform::ViewRef view_;
   QTabWidget* tabs_ = nullptr;
@@ -112,6 +134,7 @@ class PrintDialog : public QDialog {
   std::string error_;
   int jobId_ = 0;
   PrivacyWarning privacy_;
+  bool closing_ = false;
 };
 
 }  // namespace pdedialog

@@ -11,8 +11,10 @@ namespace pdedialog {
 void UseQtForServices(platform::StandardServices* services);
 
 // Turns Qt's events for `seconds`, so that windows repaint and indicators
-// move. The user's input waits until the caller is done, so that nothing
-// the user does runs in the middle of the panel's own work.
+// move. Of the user's input only the ways out of a dialog get through:
+// Escape, and the clicks on a button of the reject role (Cancel). The rest
+// is dropped, so that nothing else the user does runs in the middle of the
+// panel's own work.
 void TurnEvents(double seconds);
 
 }  // namespace pdedialog

@@ -94,7 +94,11 @@ int Run(int argc, char** argv) {
   }
   // A document that no queue can take is worth knowing before anything is
   // set up for it.
-  if (options.document) QTimer::singleShot(0, &dialog, [&dialog] { dialog.ExplainMissingQueue(); });
+  if (options.document) {
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      if (!dialog.ExplainMissingQueue()) dialog.ExplainUnreadableDocument();
+    });
+  }
   int result = dialog.exec();
   if (result == pdedialog::PrintDialog::kPrintFailed) {
     std::cerr << "pde-dialog: " << dialog.Error() << "\n";

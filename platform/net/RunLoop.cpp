@@ -94,6 +94,7 @@ bool RunLoop::ServeDescriptors(Duration timeout) {
 bool RunLoop::RunUntilDate(TimePoint deadline) {
   while (true) {
     CurrentServices().ProcessHostEvents(0.0);
+    if (CurrentServices().WaitsCancelled()) return false;
     if (FireDueTimers(Clock::now())) return true;
     TimePoint now = Clock::now();
     TimePoint wake = std::min(deadline, now + kHostEventInterval);

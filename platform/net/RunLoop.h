@@ -42,8 +42,9 @@ class RunLoop {
   void SetDescriptorEvents(SourceID source, short events);
   void RemoveDescriptor(SourceID source);
 
-  // Turns the loop until `deadline` has passed or until a timer or a
-  // descriptor source has fired, whichever comes first. True when a source
+  // Turns the loop until `deadline` has passed, until a timer or a
+  // descriptor source has fired, or until the host cancels the waits
+  // (Services::WaitsCancelled), whichever comes first. True when a source
   // fired. Descriptors that are ready are served even when the deadline has
   // passed already.
   bool RunUntilDate(TimePoint deadline);

@@ -47,6 +47,13 @@ class Services {
   // Gives the host's own event handling a turn of at most `seconds`, from
   // the run loop's waits; headless hosts have none.
   virtual void ProcessHostEvents(double seconds) = 0;
+  // Whether the host has asked the run loop's waits to end: the user left
+  // the dialog (Cancel, Escape) while the panel waits for the device. A
+  // wait then ends at once, and what it waited for is abandoned as the
+  // user's choice, not reported as a failure. The host clears it once the
+  // wait has unwound.
+  virtual bool WaitsCancelled() const = 0;
+  virtual void SetWaitsCancelled(bool cancelled) = 0;
   // The layout a bundle loads where `name` is asked for: `name` itself,
   // unless the host shows another layout in its place.
   virtual std::string LayoutToLoad(const std::string& name) const { return name; }
@@ -76,6 +83,8 @@ class StandardServices : public Services {
   void RunInformationalAlert(const std::string& title, const std::string& message,
                              const std::string& defaultButton) override;
   void ProcessHostEvents(double seconds) override;
+  bool WaitsCancelled() const override { return waitsCancelled_; }
+  void SetWaitsCancelled(bool cancelled) override { waitsCancelled_ = cancelled; }
   std::string LayoutToLoad(const std::string& name) const override;
   // Each instance keeps its own, for as long as it serves: services put in
   // place by a test start with nothing kept.
@@ -117,6 +126,7 @@ class StandardServices : public Services {
   std::string iconDirectory_;
   AlertHandler alertHandler_;
   EventHandler eventHandler_;
+  bool waitsCancelled_ = false;
   std::map<std::string, std::string> layoutSubstitutes_;
   std::unique_ptr<ImageCache> images_;
   std::unique_ptr<DomainCache> domains_;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/common/SchedulerReach.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
@@ -144,6 +145,32 @@ TEST_F(CupsQueue, OptionsThatNameNoUsableQueueSayWhyAndSubmitNothing) {
   }
   EXPECT_EQ(scheduler.Admin("lpstat", "-W all -o", nullptr), "");
   EXPECT_EQ(scheduler.RecordedJobs(), 0);
+}
+
+// A scheduler that cannot be reached is told by its address and by what
+// happened, never by libcups' "Host is down".
+TEST_F(CupsQueue, AnUnreachableSchedulerIsToldByItsAddressAndWhatHappened) {
+  struct Case {
+    std::string server;
+    const char* what;
+  } cases[] = {
+      {testsupport::PrivateScheduler::UnusedServer(), "nothing listens there"},
+      {dir.File("cups.sock"), "there is no such socket"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server);
+    int status = 0;
+    Host("--printer kv900 view", &status, c.server);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(Stderr().find("the CUPS scheduler at " + c.server + ": " + c.what), std::string::npos)
+        << Stderr();
+    EXPECT_EQ(Stderr().find("Host is down"), std::string::npos) << Stderr();
+  }
+  // The running scheduler answers.
+  std::string server = scheduler.Server();
+  size_t colon = server.rfind(':');
+  EXPECT_EQ(
+      host::WhyUnreachable(server.substr(0, colon), std::stoi(server.substr(colon + 1)), 1000), "");
 }
 
 TEST_F(CupsQueue, AJobTheSchedulerRefusesIsNotLeftBehind) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "device/FolderList.h"
 #include "device/SOAPClient.h"
@@ -124,7 +125,14 @@ TEST_F(FolderFetch, EndsEveryFailureWithAConsistentListAndMenu) {
        kEarlierList},
       {"an answer that is not XML", "{}", {"--mode", "not-xml"}, false, kHeldList},
       {"unsupported-operation", "{}", {"--mode", "unsupported"}, false, {}},
-      {"an error status with a SOAP fault", "{}", {"--mode", "status:503"}, false, {}},
+      // An error status is a failed exchange, however well formed its
+      // fault: the earlier answer stays and is what the list is read from.
+      {"an unavailable service with a SOAP fault",
+       "{}",
+       {"--mode", "status:503"},
+       true,
+       kEarlierList},
+      {"a server error with a SOAP fault", "{}", {"--mode", "status:500"}, true, kEarlierList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +210,55 @@ TEST_F(FolderFetch, AsksOnlyTheTypedHostWhateverProxyTheEnvironmentNames) {
   EXPECT_EQ(panel_->device().folderList, (FolderList{Folder("Scans")}));
   EXPECT_EQ(device.Requests().size(), 1u);
   EXPECT_TRUE(proxy.Requests().empty());
+}
+
+// pde-host as a script drives it: an answer with an error status is a failed
+// fetch, told on standard error, and the menu keeps the earlier answer's
+// folders; a folder list replaces them.
+TEST(FolderFetchInPdeHost, TakesAnErrorStatusAsAFailedExchange) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> device;
+    bool alert;
+    std::vector<std::string> folders;
+  } cases[] = {
+      {"an unavailable service", {"--mode", "status:503"}, true, {"Earlier"}},
+      {"a server error", {"--mode", "status:500"}, true, {"Earlier"}},
+      {"a folder list", {"--folder", "Scans"}, false, {"Scans"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    std::string temporary = dir.File("tmp");
+    std::filesystem::create_directory(temporary);
+    std::filesystem::permissions(temporary, std::filesystem::perms::owner_all);
+    WriteFile(temporary + "/vwxyz.xml", kEarlierAnswer);
+    DeviceSimulator device(c.device);
+    int status = 0;
+    std::string out =
+        testsupport::RunHost("TMPDIR=" + testsupport::ShellQuote(temporary + "/") + " " +
+                                 testsupport::BinPath("pde-host"),
+                             "view show set printersAddressEditText=" + device.Address() +
+                                 " click getFolderNameButton state",
+                             dir, &status);
+    ASSERT_EQ(status, 0) << testsupport::ReadTextFile(dir.File("stderr"));
+    std::string errors = testsupport::ReadTextFile(dir.File("stderr"));
+    EXPECT_EQ(errors.find("pde-host: alert: Could not retrieve Folder Names.") != std::string::npos,
+              c.alert)
+        << errors;
+    if (c.alert) {
+      EXPECT_EQ(ReadFile(temporary + "/vwxyz.xml"), kEarlierAnswer);
+    }
+    std::vector<std::string> folders;
+    nlohmann::json state = nlohmann::json::parse(out);
+    for (const auto& item : state["controls"]["folderSelectionPopup"]["items"]) {
+      if (!item["separator"].get<bool>()) folders.push_back(item["title"]);
+    }
+    // The two fixed items come first.
+    ASSERT_GE(folders.size(), 2u) << out;
+    EXPECT_EQ(std::vector<std::string>(folders.begin() + 2, folders.end()), c.folders);
+    EXPECT_EQ(device.Requests().size(), 1u);
+  }
 }
 
 TEST(FolderServiceAddress, TakesOnlyAHostAndAPort) {

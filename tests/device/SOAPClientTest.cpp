@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
+
 #include "tests/device/DeviceTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -90,9 +93,9 @@ TEST_F(SOAPClient, PostsExactlyTheHeaderFieldsAndTheBody) {
   }
 }
 
-// Every way an exchange ends: a complete answer, whatever its status and
-// content, replaces the earlier response file; anything else leaves it and
-// tells the context once.
+// Every way an exchange ends: a complete answer with a success status,
+// whatever its content, replaces the earlier response file; an error status
+// and anything else leave it and tell the context once.
 TEST_F(SOAPClient, ReplacesTheResponseFileOnlyWithACompleteAnswer) {
   struct Case {
     const char* name;
@@ -100,7 +103,9 @@ TEST_F(SOAPClient, ReplacesTheResponseFileOnlyWithACompleteAnswer) {
     bool answered;
   } cases[] = {
       {"a folder list", {"--folder", "Scans", "--folder", "HR:protected"}, true},
-      {"an HTTP error status with a body", {"--mode", "status:500"}, true},
+      {"an HTTP error status with a body", {"--mode", "status:500"}, false},
+      {"a service unavailable with a SOAP fault", {"--mode", "status:503"}, false},
+      {"a client error with a SOAP fault", {"--mode", "status:404"}, false},
       {"a body that is not XML", {"--mode", "not-xml"}, true},
       {"unsupported-operation", {"--mode", "unsupported"}, true},
       {"an answer after more than one slice", {"--folder", "A", "--mode", "delay:1100"}, true},
@@ -129,6 +134,28 @@ TEST_F(SOAPClient, ReplacesTheResponseFileOnlyWithACompleteAnswer) {
       EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
     }
   }
+}
+
+// The user leaving the dialog while a silent device keeps the exchange
+// open: the wait ends with the host's next turn, long before the time limit,
+// and a cancel is no failure to tell of.
+TEST_F(SOAPClient, EndsAtOnceWhenTheHostCancelsTheWait) {
+  WriteFile(ResponsePath(), kEarlierAnswer);
+  DeviceSimulator device({"--mode", "silent"});
+  auto started = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> cancelled;
+  services_.Get().SetHostEventHandler([&](double) {
+    if (!cancelled && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(300)) {
+      cancelled = std::chrono::steady_clock::now();
+      services_.Get().SetWaitsCancelled(true);
+    }
+  });
+  ASSERT_TRUE(Send("http://" + device.Address() + "/orvane-mfp-srv", request_));
+  ASSERT_TRUE(cancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - *cancelled, std::chrono::milliseconds(500));
+  EXPECT_EQ(context_.calls, 0);
+  EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
+  EXPECT_EQ(device.Requests().size(), 1u);
 }
 
 // No connection for a scheme other than HTTP: no callback and no file.

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host/pde-dialog/BusyIndicator.h"
 #include "host/pde-dialog/PanelWidget.h"
 #include "platform/ui/Image.h"
 #include "tests/support/TestSupport.h"
@@ -422,13 +422,25 @@ TEST_F(PanelOnScreen, TheMenuTabsAndIndicatorFollowTheirControls) {
   EXPECT_TRUE(Find<QLineEdit>("userNameEditText")->isVisible());
   EXPECT_FALSE(Find<QCheckBox>("retentionCheckBox")->isVisible());
 
-  auto* bar = Find<QProgressBar>("chasingArrow");
+  // The indicator is a busy indicator that turns while the events do, and
+  // says what it waits for.
+  panel->outlets().tabView->SelectTabViewItemAtIndex(0);
+  auto* busy = dynamic_cast<pdedialog::BusyIndicator*>(widget->WidgetFor("chasingArrow"));
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->maximum(), 0);
+  EXPECT_EQ(busy->accessibleName(), "Getting folder names");
+  panel->outlets().chasingArrow->SetHidden(false);
   panel->outlets().chasingArrow->StartAnimation();
-  EXPECT_EQ(bar->maximum(), 0);  // a busy indicator
+  EXPECT_TRUE(busy->IsRunning());
+  QImage first = busy->grab().toImage();
+  int phase = busy->Phase();
+  QTest::qWait(3 * pdedialog::BusyIndicator::kStepMilliseconds);
+  EXPECT_NE(busy->Phase(), phase);
+  EXPECT_NE(busy->grab().toImage(), first);
   panel->outlets().chasingArrow->StopAnimation();
   panel->outlets().chasingArrow->SetHidden(true);
-  EXPECT_GT(bar->maximum(), 0);
-  EXPECT_TRUE(bar->isHidden());
+  EXPECT_FALSE(busy->IsRunning());
+  EXPECT_TRUE(busy->isHidden());
   EXPECT_TRUE(sent.empty());
 }
 
@@ -464,8 +476,16 @@ TEST_F(PanelOnScreen, KeyboardFocusFollowsTheWindowsFirstResponder) {
 
   window.MakeFirstResponder(panel->outlets().userNameEditText);
   EXPECT_TRUE(userName->hasFocus());
+  // The window itself as the responder leaves the keyboard in the panel,
+  // where it was, and on the next control once that one cannot hold it.
   window.MakeFirstResponder(nullptr);
-  EXPECT_EQ(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(userName->hasFocus());
+  window.MakeFirstResponder(panel->outlets().userNameEditText);
+  panel->outlets().userNameEditText->SetEnabled(false);
+  window.MakeFirstResponder(nullptr);
+  EXPECT_FALSE(userName->hasFocus());
+  EXPECT_NE(QApplication::focusWidget(), nullptr);
+  panel->outlets().userNameEditText->SetEnabled(true);
 
   // Clicking into a field gives it the focus in the model too.
   QTest::mouseClick(jobName, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include "host/common/HostOptions.h"
 #include "host/common/JobPrivacy.h"
@@ -295,6 +297,11 @@ TEST_F(Dialog, PrintSendsTheDocumentToTheChosenQueueOrSaysWhyNotAndStaysOpen) {
     int finished = 0;
     QObject::connect(&dialog, &QDialog::finished, [&] { ++finished; });
     MessageBoxes boxes;
+    // A document that cannot be read is told as the dialog opens, and Print
+    // stays closed.
+    bool unreadable = dialog.ExplainUnreadableDocument();
+    EXPECT_EQ(unreadable, c.document != page);
+    EXPECT_EQ(dialog.PrintButton()->isEnabled(), !unreadable);
     QTest::mouseClick(dialog.PrintButton(), Qt::LeftButton);
     if (c.problem) {
       ASSERT_EQ(boxes.seen.size(), 1u);
@@ -423,6 +430,32 @@ TEST_F(Dialog, AHeldJobThePrinterWouldPrintAtOnceWaitsForTheUsersWord) {
     EXPECT_EQ(job->options.count("orvane.print.PrintSettings.jobSuspend"), 0u);
     EXPECT_EQ(job->options["com.example.other"], "kept");
   }
+}
+
+// Print opens again once a document that can be read takes the place of
+// one that cannot; a job named after the old document takes the new name.
+TEST_F(Dialog, ChoosingAReadableDocumentOpensPrintAgain) {
+  std::string page = dir.File("page.txt");
+  std::ofstream(page) << "a page\n";
+  std::string missing = dir.File("missing.txt");
+  callback->GetSettings().SetJobName("missing.txt");
+  pdedialog::PrintDialog dialog(&panel, callback, std::nullopt, missing);
+  EXPECT_FALSE(dialog.PrintButton()->isEnabled());
+  MessageBoxes boxes;
+  dialog.ChooseDocument(dir.Path());  // a directory is no document
+  EXPECT_FALSE(dialog.PrintButton()->isEnabled());
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].first, "The document cannot be read.");
+  dialog.ChooseDocument(page);
+  EXPECT_TRUE(dialog.PrintButton()->isEnabled());
+  EXPECT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(callback->GetSettings().GetJobName(), "page.txt");
+  // A name of the user's own stays.
+  callback->GetSettings().SetJobName("Q4");
+  std::string other = dir.File("other.txt");
+  std::ofstream(other) << "another page\n";
+  dialog.ChooseDocument(other);
+  EXPECT_EQ(callback->GetSettings().GetJobName(), "Q4");
 }
 
 TEST_F(Dialog, TakesTheCopiesFromTheSettingsWhenTheyAreACount) {
@@ -654,6 +687,76 @@ TEST_F(DialogOnQueues, ClosingTheDialogEmptiesTheEditorsOfTheCodes) {
       EXPECT_EQ(std::filesystem::status(dir.File("job.json")).permissions(),
                 std::filesystem::perms(0600));
     }
+  }
+}
+
+// Opening the dialog lists the scheduler's queues once: the queue of the
+// panel is asked for by its name.
+TEST_F(DialogOnQueues, ListsTheQueuesOncePerOpening) {
+  // Each answer to a listing is logged once, as "Returning ... for
+  // CUPS-Get-Printers".
+  auto listings = [this] {
+    std::string log = scheduler.ErrorLog();
+    size_t count = 0;
+    for (size_t at = log.find("for CUPS-Get-Printers"); at != std::string::npos;
+         at = log.find("for CUPS-Get-Printers", at + 1))
+      ++count;
+    return count;
+  };
+  size_t before = listings();
+  std::unique_ptr<pdedialog::PrintDialog> dialog = Open({});
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(listings() - before, 1u) << scheduler.ErrorLog();
+  EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
+}
+
+// A job is named after its document, in the panel and at the scheduler,
+// unless the command line names it.
+TEST_F(DialogOnQueues, TheJobTakesTheDocumentsName) {
+  std::string page = dir.File("Quarterly figures.txt");
+  std::ofstream(page) << "quarterly figures\n";
+  for (auto [arguments, name] :
+       {std::pair{std::vector<std::string>{page}, "Quarterly figures.txt"},
+        std::pair{std::vector<std::string>{"--job-name", "Q4", page}, "Q4"}}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<pdedialog::PrintDialog> dialog = Open(arguments);
+    ASSERT_TRUE(dialog);
+    auto* field = qobject_cast<QLineEdit*>(dialog->Panel()->WidgetFor("jobNameEditText"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text().toStdString(), name);
+    QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+    ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
+    cups_job_t* jobs = nullptr;
+    int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "south", 0, CUPS_WHICHJOBS_ALL);
+    std::string title;
+    for (int i = 0; i < count; ++i) {
+      if (jobs[i].id == dialog->JobId()) title = jobs[i].title;
+    }
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(title, name);
+  }
+  EXPECT_EQ(pdedialog::ParseDialogArguments({}).host.jobName, "Untitled");
+}
+
+// The arrow keys go through the printers one after the other, the focus
+// staying on the list while the panel is made again for each.
+TEST_F(DialogOnQueues, TheArrowKeysChangeTheQueueAndTheFocusStaysOnTheList) {
+  std::unique_ptr<pdedialog::PrintDialog> dialog = Open({});
+  ASSERT_TRUE(dialog);
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  dialog->Tabs()->setCurrentIndex(0);
+  QComboBox* queues = dialog->Queues();
+  queues->setFocus(Qt::TabFocusReason);
+  for (auto [key, queue, address] : {std::tuple{Qt::Key_Up, "north", "192.0.2.10"},
+                                     std::tuple{Qt::Key_Down, "south", "192.0.2.20"},
+                                     std::tuple{Qt::Key_Up, "north", "192.0.2.10"}}) {
+    SCOPED_TRACE(queue);
+    QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(dialog->ChosenQueue(), queue);
+    EXPECT_EQ(ShownAddress(*dialog), address);
+    EXPECT_EQ(QApplication::focusWidget(), queues);
   }
 }
 

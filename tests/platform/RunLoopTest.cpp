@@ -92,4 +92,28 @@ TEST(RunLoop, GivesTheHostTurnsWhileItWaits) {
   EXPECT_GE(turns, 2);
 }
 
+// The user leaving the dialog during one of the host's turns ends the wait
+// with that turn, with the timer that was due still pending.
+TEST(RunLoop, EndsTheWaitWhenTheHostCancelsIt) {
+  testsupport::ScopedServices services;
+  int turns = 0;
+  services.Get().SetHostEventHandler([&](double) {
+    if (++turns == 3) services.Get().SetWaitsCancelled(true);
+  });
+  RunLoop loop;
+  bool fired = false;
+  loop.ScheduleTimer(milliseconds(0), false, [&] { fired = true; });
+  RunLoop::TimePoint started = RunLoop::Clock::now();
+  ASSERT_TRUE(loop.RunUntilDate(Distant()));
+  ASSERT_TRUE(fired);
+  EXPECT_FALSE(loop.RunUntilDate(Distant()));
+  EXPECT_EQ(turns, 3);
+  EXPECT_LT(RunLoop::Clock::now() - started, seconds(5));
+
+  // Cleared, the loop waits again.
+  services.Get().SetWaitsCancelled(false);
+  EXPECT_FALSE(loop.RunUntilDate(RunLoop::Clock::now() + milliseconds(40)));
+  EXPECT_GE(turns, 4);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 // Bounds on waiting for the scheduler, which a loaded machine may slow; a
 // test fails when one is exceeded.
 constexpr auto kStartLimit = std::chrono::seconds(30);
+constexpr auto kStartPerPlantedQueue = std::chrono::milliseconds(200);
 constexpr auto kJobLimit = std::chrono::seconds(30);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
@@ -152,7 +153,8 @@ bool PrivateScheduler::Start(std::string* error, const SchedulerPolicy& policy) 
     _exit(127);
   }
   server_ = "127.0.0.1:" + std::to_string(port);
-  for (auto end = Clock::now() + kStartLimit; Clock::now() < end;) {
+  auto limit = kStartLimit + kStartPerPlantedQueue * planted_;
+  for (auto end = Clock::now() + limit; Clock::now() < end;) {
     if (LoopbackPortAnswers(port)) return true;
     int raw = 0;
     if (waitpid(pid_, &raw, WNOHANG) == pid_) {
@@ -177,6 +179,27 @@ std::string PrivateScheduler::Admin(const std::string& program, const std::strin
   return RunCommand(
       "PATH=\"$PATH:/usr/sbin:/sbin\" " + program + " -h " + server_ + " " + arguments + " 2>&1",
       status);
+}
+
+bool PrivateScheduler::PlantQueues(const std::vector<std::string>& names, const std::string& ppd,
+                                   std::string* error) const {
+  namespace fs = std::filesystem;
+  const std::string etc = dir_.Path() + "/etc";
+  std::error_code failed;
+  fs::create_directories(etc + "/ppd", failed);
+  std::string conf;
+  for (size_t i = 0; i < names.size() && !failed; ++i) {
+    conf += (i == 0 ? "<DefaultPrinter " : "<Printer ") + names[i] + ">\n" + "DeviceURI " +
+            kDeviceURI + "\nState Idle\nAccepting Yes\n</Printer>\n";
+    fs::copy_file(ppd, etc + "/ppd/" + names[i] + ".ppd", fs::copy_options::overwrite_existing,
+                  failed);
+  }
+  if (failed || !WriteFile(etc + "/printers.conf", conf, 0600)) {
+    *error = "cannot write the queues into " + etc;
+    return false;
+  }
+  planted_ = names.size();
+  return true;
 }
 
 bool PrivateScheduler::AddQueue(const std::string& name, const std::string& ppd, std::string* error,

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -70,6 +71,13 @@ class PrivateScheduler {
   bool AddEverywhereQueue(const std::string& name, const std::string& printerURI,
                           std::string* error) const;
 
+  // Writes enabled queues `names` into the configuration before Start, with
+  // the PPD at `ppd` and the device URI kDeviceURI, the first the default:
+  // many queues at once, where one lpadmin run for each would take minutes.
+  // False with the reason when the files cannot be written.
+  bool PlantQueues(const std::vector<std::string>& names, const std::string& ppd,
+                   std::string* error) const;
+
   // What the backend recorded of job `jobId`, waiting for it a bounded time;
   // nothing when no record came.
   std::optional<RecordedJob> WaitForJob(int jobId) const;
@@ -84,6 +92,8 @@ class PrivateScheduler {
   TempDir dir_;
   std::string server_;
   pid_t pid_ = -1;
+  // Queues written by PlantQueues: cupsd reads each one's PPD as it starts.
+  mutable size_t planted_ = 0;
 };
 
 }  // namespace testsupport

@@ -65,14 +65,8 @@ void BM_PanelLifecycle(benchmark::State& state) {
   auto callback = testsupport::MakeCallback();
   platform::BundleRef bundle = testsupport::TestBundle();
   PrepareTypicalJob(callback);
-  for (auto _ : state) {
-    auto panel = OrvanePrintPdeKv900JC::initWithCallback(callback, bundle);
-    panel->panelView();
-    panel->restoreValuesAndReturnError(nullptr);
-    panel->saveValuesAndReturnError(nullptr);
-    panel->shouldPrint();
-    benchmark::DoNotOptimize(panel.get());
-  }
+  for (auto _ : state)
+    benchsupport::PanelLifecycle(callback, bundle);
   std::string value;
   if (platform::PMPrintSettingsGetValue(&callback->GetSettings(), kSuspendKey, &value) !=
           platform::noErr ||

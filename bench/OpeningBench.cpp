@@ -55,16 +55,15 @@ struct PanelPlace {
   testsupport::TempDir prefs;
 };
 
-// The panel's part of a dialog's opening and printing, as in
-// bench-lifecycle.
-void PanelLifecycle(const std::shared_ptr<host::HostCallback>& callback,
-                    const platform::BundleRef& bundle) {
-  auto panel = OrvanePrintPdeKv900JC::initWithCallback(callback, bundle);
-  panel->panelView();
-  panel->restoreValuesAndReturnError(nullptr);
-  panel->saveValuesAndReturnError(nullptr);
-  panel->shouldPrint();
-  benchmark::DoNotOptimize(panel.get());
+// The printer of `options` as the dialog has it; none, with the measure
+// failed, when it cannot be had.
+std::shared_ptr<host::HostCallback> CallbackFor(const host::HostOptions& options,
+                                                benchmark::State* state) {
+  std::string error;
+  int status = 0;
+  std::shared_ptr<host::HostCallback> callback = host::MakeHostCallback(options, &error, &status);
+  if (!callback) state->SkipWithError(error.c_str());
+  return callback;
 }
 
 // One bare listing: a connection and cupsGetDests2, as any program that
@@ -96,16 +95,11 @@ void BM_PanelLifecycle(benchmark::State& state) {
   PanelPlace place;
   host::HostOptions options;
   options.printer = "kv900-0000";
-  std::string error;
-  int status = 0;
-  std::shared_ptr<host::HostCallback> callback = host::MakeHostCallback(options, &error, &status);
-  if (!callback) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  std::shared_ptr<host::HostCallback> callback = CallbackFor(options, &state);
+  if (!callback) return;
   platform::BundleRef bundle = testsupport::TestBundle();
   for (auto _ : state)
-    PanelLifecycle(callback, bundle);
+    benchsupport::PanelLifecycle(callback, bundle);
 }
 
 // The dialog's opening as pde-dialog makes it, up to its first window: the
@@ -122,16 +116,11 @@ void BM_Opening(benchmark::State& state) {
   for (auto _ : state) {
     host::HostOptions options;
     pdedialog::DialogPrinters printers = pdedialog::ListPrinters(&options);
-    std::string error;
-    int status = 0;
-    std::shared_ptr<host::HostCallback> callback = host::MakeHostCallback(options, &error, &status);
-    if (!callback) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    std::shared_ptr<host::HostCallback> callback = CallbackFor(options, &state);
+    if (!callback) return;
     printers.chosen = pdedialog::QueueOfPrinter(printers.queues, callback->GetPrinter().GetID());
     queues = printers.queues.size();
-    PanelLifecycle(callback, bundle);
+    benchsupport::PanelLifecycle(callback, bundle);
   }
   state.SetLabel(std::to_string(queues) + " queues listed");
 }

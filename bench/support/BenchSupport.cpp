@@ -9,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "plugin/OrvanePrintPdeKv900JC.h"
+
 namespace benchsupport {
 
 ScratchBase TmpfsScratchBase() {
@@ -80,6 +82,16 @@ int RunBenchmarks(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
+}
+
+void PanelLifecycle(const std::shared_ptr<host::HostCallback>& callback,
+                    const platform::BundleRef& bundle) {
+  auto panel = OrvanePrintPdeKv900JC::initWithCallback(callback, bundle);
+  panel->panelView();
+  panel->restoreValuesAndReturnError(nullptr);
+  panel->saveValuesAndReturnError(nullptr);
+  panel->shouldPrint();
+  benchmark::DoNotOptimize(panel.get());
 }
 
 }  // namespace benchsupport

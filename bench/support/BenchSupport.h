@@ -2,7 +2,11 @@
 // of a device's answer, and running the benchmarks a program registered.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "host/common/HostCallback.h"
+#include "platform/bundle/Bundle.h"
 
 namespace benchsupport {
 
@@ -28,6 +32,11 @@ std::string FolderListAnswer(int count);
 
 // Writes `contents` to `path`; throws when it cannot.
 void WriteFile(const std::string& path, const std::string& contents);
+
+// One Print dialog's whole use of the panel: construction, view, restore,
+// save, the print step, and release.
+void PanelLifecycle(const std::shared_ptr<host::HostCallback>& callback,
+                    const platform::BundleRef& bundle);
 
 // Runs the benchmarks registered so far, with the options of the command
 // line; answers the program's exit status.

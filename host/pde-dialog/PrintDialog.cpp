@@ -152,7 +152,11 @@ bool PrintDialog::focusNextPrevChild(bool next) {
 }
 
 std::vector<QWidget*> PrintDialog::FocusOrder() const {
-  std::vector<QWidget*> order = {tabs_->tabBar(), queueBox_, copies_};
+  std::vector<QWidget*> order = {tabs_->tabBar()};
+  // The document's Choose button, which its name's label stands for.
+  if (documentLabel_) order.push_back(documentLabel_->buddy());
+  order.push_back(queueBox_);
+  order.push_back(copies_);
   if (panelWidget_) {
     std::vector<QWidget*> panel = panelWidget_->FocusOrder();
     order.insert(order.end(), panel.begin(), panel.end());

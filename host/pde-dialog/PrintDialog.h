@@ -95,8 +95,9 @@ class PrintDialog : public QDialog {
   bool focusNextPrevChild(bool next) override;
 
  private:
-  // The controls in the order Tab visits them: the tabs, the General tab's,
-  // the panel's, then Cancel and Print as the style places them.
+  // The controls in the order Tab visits them: the tabs, the General tab's
+  // (the document's Choose button, the printers, the copies), the panel's,
+  // then Cancel and Print as the style places them.
   std::vector<QWidget*> FocusOrder() const;
   void Close(int result);
   void Print();

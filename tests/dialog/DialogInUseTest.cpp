@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -277,6 +278,35 @@ TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
       EXPECT_TRUE(std::equal(forward.begin() + 1, forward.end(), backward.rbegin()));
     }
   }
+}
+
+// The General tab with a document: its Choose button, the printers and the
+// copies, then the buttons and the tabs.
+TEST_F(DialogInUse, TabReachesEveryControlOfTheGeneralTab) {
+  std::string page = services.TempDirPath() + "page.txt";
+  devicetest::WriteFile(page, "a page\n");
+  callback = testsupport::MakeCallback();
+  std::string error;
+  plugins = std::make_unique<host::PluginHost>();
+  ASSERT_TRUE(plugins->Load(ORVANE_TEST_BUNDLE_DIR, callback, &error)) << error;
+  dialog =
+      std::make_unique<pdedialog::PrintDialog>(plugins->GetPanel(), callback, std::nullopt, page);
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  dialog->Tabs()->setCurrentIndex(0);
+  dialog->Tabs()->tabBar()->setFocus(Qt::TabFocusReason);
+  std::vector<QWidget*> forward = TabWalk(Qt::NoModifier);
+  std::set<const void*> reached;
+  for (QWidget* widget : forward)
+    reached.insert(Stop(widget));
+  EXPECT_EQ(reached, ReachableStops(dialog.get()));
+  // Without a scheduler's queues the list of printers is disabled.
+  ASSERT_FALSE(dialog->Queues()->isEnabled());
+  ASSERT_EQ(forward.size(), 5u);
+  EXPECT_EQ(forward[0], dialog->Tabs()->tabBar());
+  EXPECT_EQ(qobject_cast<QPushButton*>(forward[1])->text(), "Choose...");
+  EXPECT_TRUE(dialog->Copies()->isAncestorOf(forward[2]) || forward[2] == dialog->Copies());
 }
 
 // Space on a control and the arrows in a radio group leave the focus on the

@@ -15,10 +15,8 @@
 #include "host/common/PanelState.h"
 #include "host/common/PluginHost.h"
 #include "host/common/QueueJob.h"
-#include "host/common/QueueKeeps.h"
 #include "host/common/SettingsFile.h"
 #include "platform/system/Services.h"
-#include "platform/text/TextEncoding.h"
 #include "platform/text/Unicode.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Matrix.h"
@@ -323,15 +321,12 @@ class Dialog {
   // keeps of them; each choice it does not keep is named.
   void Submit(const std::string& path) {
     host::CupsError error;
-    std::optional<host::QueueKeeps> keeps = host::AskQueueKeeps(*queue_, &error);
-    if (!keeps) {
-      // The queue was there when the dialog opened.
-      if (error.failure == host::CupsFailure::kNoSuchQueue)
-        error.failure = host::CupsFailure::kRefused;
+    std::optional<host::QueueJob> asked =
+        host::AskJobForQueue(*queue_, callback_->GetSettings(), &error);
+    if (!asked) {
       throw StepError("submit " + path + ": " + error.message, host::ExitStatusFor(error.failure));
     }
-    host::QueueJob job =
-        host::JobForQueue(callback_->GetSettings(), *keeps, platform::CFStringGetSystemEncoding());
+    host::QueueJob& job = *asked;
     for (const host::NotKept& item : job.notKept)
       std::cerr << "pde-host: " << *queue_ << " does not keep " << item.choice << ": " << item.why
                 << "\n";

@@ -110,6 +110,16 @@ QueueJob JobForQueue(const platform::PrintSettings& settings, const QueueKeeps& 
   return job;
 }
 
+std::optional<QueueJob> AskJobForQueue(const std::string& queue,
+                                       const platform::PrintSettings& settings, CupsError* error) {
+  std::optional<QueueKeeps> keeps = AskQueueKeeps(queue, error);
+  if (!keeps) {
+    if (error->failure == CupsFailure::kNoSuchQueue) error->failure = CupsFailure::kRefused;
+    return std::nullopt;
+  }
+  return JobForQueue(settings, *keeps, platform::CFStringGetSystemEncoding());
+}
+
 void HoldAtScheduler(QueueJob* job) {
   job->options.emplace_back("job-hold-until", "indefinite");
 }

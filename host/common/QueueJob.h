@@ -41,6 +41,13 @@ inline constexpr char kPassCodeEncryption[] = "sha2-256";
 QueueJob JobForQueue(const platform::PrintSettings& settings, const QueueKeeps& keeps,
                      platform::CFStringEncoding encoding);
 
+// The job that `settings`, written in the system encoding, make for the
+// queue `queue`, as the scheduler says what the queue keeps. None with the
+// reason in `error` when the queue cannot be asked; a queue that has gone
+// since it was chosen refused the job.
+std::optional<QueueJob> AskJobForQueue(const std::string& queue,
+                                       const platform::PrintSettings& settings, CupsError* error);
+
 // Holds the job at the scheduler until its owner releases it.
 void HoldAtScheduler(QueueJob* job);
 

@@ -25,7 +25,6 @@
 #include "host/pde-dialog/KeptChoices.h"
 #include "host/pde-dialog/PanelWidget.h"
 #include "platform/system/Services.h"
-#include "platform/text/TextEncoding.h"
 
 namespace pdedialog {
 namespace {
@@ -331,12 +330,12 @@ void PrintDialog::Print() {
   if (document_) {
     const std::string queue = *ChosenQueue();
     host::CupsError error;
-    std::optional<host::QueueKeeps> keeps = host::AskQueueKeeps(queue, &error);
-    if (!keeps) {
+    std::optional<host::QueueJob> asked = host::AskJobForQueue(queue, settings, &error);
+    if (!asked) {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
-    host::QueueJob job = host::JobForQueue(settings, *keeps, platform::CFStringGetSystemEncoding());
+    host::QueueJob& job = *asked;
     HeldJobAnswer answer =
         job.holdNotKept ? AskAboutHeldJob(this, job.notKept) : HeldJobAnswer::kPrintAnyway;
     if (answer == HeldJobAnswer::kCancel) return;

@@ -164,7 +164,9 @@ int SubmitAsOwner(const testsupport::PrivateScheduler& scheduler, const std::str
                   const platform::PrintSettings& settings, std::string* error) {
   ScopedClient owner(scheduler.Server(), "ann");
   host::CupsError failure;
-  int jobId = host::SubmitCupsJob("kv900", document, "Q4 Report", settings, &failure);
+  // The kv900's driver takes every print setting as a job option.
+  host::JobOptions options(settings.GetValues().begin(), settings.GetValues().end());
+  int jobId = host::SubmitCupsJob("kv900", document, "Q4 Report", options, &failure);
   *error = failure.message;
   return jobId;
 }

@@ -90,9 +90,11 @@ std::optional<std::vector<std::string>> KeysReadableByOthers(int jobId,
                                                              std::chrono::milliseconds limit) {
   Clock::time_point deadline = Clock::now() + limit;
   Connection http = Connect(deadline);
-  if (!http) return std::nullopt;
-  httpSetTimeout(http.get(), static_cast<double>(limit.count()) / 1000.0, BeforeDeadline,
-                 &deadline);
+  int left = MillisecondsLeft(deadline);
+  if (!http || left == 0) return std::nullopt;
+  // Each wait for the scheduler ends by the deadline, however long the
+  // connection took.
+  httpSetTimeout(http.get(), left / 1000.0, BeforeDeadline, &deadline);
 
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),

@@ -724,8 +724,13 @@ TEST_F(DialogOnQueues, TheJobTakesTheDocumentsName) {
     auto* field = qobject_cast<QLineEdit*>(dialog->Panel()->WidgetFor("jobNameEditText"));
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text().toStdString(), name);
+    // This scheduler shows every job's options to everyone, which the
+    // dialog tells once; nothing else stops the job.
+    MessageBoxes boxes;
     QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
     ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].first, "Other users can read this job's codes.");
     cups_job_t* jobs = nullptr;
     int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "south", 0, CUPS_WHICHJOBS_ALL);
     std::string title;

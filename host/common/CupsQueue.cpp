@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/common/CupsHandles.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SchedulerReach.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 30000;
 constexpr size_t kChunkSize = size_t{64} * 1024;
-
-struct HttpCloser {
-  void operator()(http_t* http) const { httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpCloser>;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -37,10 +33,6 @@ struct Destinations {
 
   cups_dest_t* list = nullptr;
   int count = 0;
-};
-
-struct DestInfoFreer {
-  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
 };
 
 void Fail(CupsError* error, CupsFailure failure, std::string message) {
@@ -68,9 +60,9 @@ void FailNoSuchQueue(CupsError* error, const std::string& name) {
 // configured server's, which is how libcups recognises a connection to the
 // scheduler itself and addresses the queue's own resource on it; a
 // connection to the same address under another name makes job requests fail.
-Connection Connect(CupsError* error) {
-  Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                               kConnectTimeoutMs, nullptr));
+CupsConnection Connect(CupsError* error) {
+  CupsConnection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                   kConnectTimeoutMs, nullptr));
   if (!http) {
     // libcups tells every failure to connect as "Host is down".
     std::string why = WhyUnreachable(cupsServer(), ippPort(), kConnectTimeoutMs);
@@ -124,7 +116,7 @@ CupsQueue QueueOf(const cups_dest_t& dest) {
 std::string CancelJob(http_t* http, cups_dest_t* dest, int jobId) {
   if (!Failed(cupsCancelDestJob(http, dest, jobId))) return std::string();
   CupsError ignored;
-  Connection again = Connect(&ignored);
+  CupsConnection again = Connect(&ignored);
   if (again && !Failed(cupsCancelDestJob(again.get(), dest, jobId))) return std::string();
   return cupsLastErrorString();
 }
@@ -166,7 +158,7 @@ int ExitStatusFor(CupsFailure failure) {
 }
 
 std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error) {
-  Connection http = Connect(error);
+  CupsConnection http = Connect(error);
   if (!http) return std::nullopt;
   // The one queue asked for by name: a dialog has listed all the queues
   // already, and a scheduler with a thousand takes a while to list them.
@@ -187,7 +179,7 @@ std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error
 }
 
 std::vector<CupsQueue> ListCupsQueues(CupsError* error) {
-  Connection http = Connect(error);
+  CupsConnection http = Connect(error);
   if (!http) return {};
   Destinations dests;
   if (!ListDestinations(http.get(), &dests, error)) return {};
@@ -203,7 +195,7 @@ std::vector<CupsQueue> ListCupsQueues(CupsError* error) {
 }
 
 ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error) {
-  Connection http = Connect(error);
+  CupsConnection http = Connect(error);
   if (!http) return nullptr;
   char path[1024] = "";
   time_t modified = 0;
@@ -244,7 +236,7 @@ int SubmitCupsJob(const std::string& queue, const std::string& path,
     return 0;
   }
 
-  Connection http = Connect(error);
+  CupsConnection http = Connect(error);
   if (!http) return 0;
   Destinations dests;
   cups_dest_t* dest = FindDestination(http.get(), queue, &dests, error);
@@ -253,7 +245,7 @@ int SubmitCupsJob(const std::string& queue, const std::string& path,
     if (error->failure == CupsFailure::kNoSuchQueue) error->failure = CupsFailure::kRefused;
     return 0;
   }
-  std::unique_ptr<cups_dinfo_t, DestInfoFreer> info(cupsCopyDestInfo(http.get(), dest));
+  CupsDestInfo info(cupsCopyDestInfo(http.get(), dest));
   if (!info) {
     Fail(error, CupsFailure::kSchedulerError,
          "the CUPS scheduler at " + SchedulerName() + " did not describe " + queue + ": " +

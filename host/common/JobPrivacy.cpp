@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "host/common/CupsHandles.h"
 #include "settings/KeyTable.h"
 
 namespace host {
@@ -15,16 +16,6 @@ using Clock = std::chrono::steady_clock;
 // takes a request in this name for neither the job's owner nor an
 // administrator, as it would take another user's.
 constexpr char kStranger[] = "another user";
-
-struct HttpCloser {
-  void operator()(http_t* http) const { httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpCloser>;
-
-struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-using Message = std::unique_ptr<ipp_t, IppDeleter>;
 
 int MillisecondsLeft(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -41,16 +32,16 @@ int BeforeDeadline(http_t*, void* deadline) {
 // credentials is judged by the name it gives on either, so the socket does
 // not make the stranger known; and localhost at the same port may be
 // another scheduler.
-Connection Connect(Clock::time_point deadline) {
-  return Connection(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                 MillisecondsLeft(deadline), nullptr));
+CupsConnection Connect(Clock::time_point deadline) {
+  return CupsConnection(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                     1, MillisecondsLeft(deadline), nullptr));
 }
 
 // Posts `request` and reads the answer, with no credentials: libcups's own
 // request functions answer a demand for them by authenticating as this
 // user, or by asking for a password. Null with the HTTP status in `status`
 // when no answer came.
-Message Post(http_t* http, ipp_t* request, http_status_t* status) {
+IppMessage Post(http_t* http, ipp_t* request, http_status_t* status) {
   *status = HTTP_STATUS_ERROR;
   httpClearFields(http);
   httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
@@ -66,7 +57,7 @@ Message Post(http_t* http, ipp_t* request, http_status_t* status) {
     httpFlush(http);
     return nullptr;
   }
-  Message response(ippNew());
+  IppMessage response(ippNew());
   for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
     state = ippRead(http, response.get());
     if (state == IPP_STATE_ERROR) return nullptr;
@@ -89,7 +80,7 @@ bool RefusedOrGone(ipp_status_t status) {
 std::optional<std::vector<std::string>> KeysReadableByOthers(int jobId,
                                                              std::chrono::milliseconds limit) {
   Clock::time_point deadline = Clock::now() + limit;
-  Connection http = Connect(deadline);
+  CupsConnection http = Connect(deadline);
   int left = MillisecondsLeft(deadline);
   if (!http || left == 0) return std::nullopt;
   // Each wait for the scheduler ends by the deadline, however long the
@@ -99,14 +90,14 @@ std::optional<std::vector<std::string>> KeysReadableByOthers(int jobId,
   char uri[HTTP_MAX_URI];
   httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                    "/jobs/%d", jobId);
-  Message request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
+  IppMessage request(ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES));
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                kStranger);
   ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                "all");
   http_status_t status = HTTP_STATUS_ERROR;
-  Message response = Post(http.get(), request.get(), &status);
+  IppMessage response = Post(http.get(), request.get(), &status);
   if (!response) {
     if (Refused(status)) return std::vector<std::string>();
     return std::nullopt;

@@ -5,20 +5,11 @@
 
 #include <memory>
 
+#include "host/common/CupsHandles.h"
 #include "platform/text/Unicode.h"
 
 namespace host {
 namespace {
-
-struct DestFreer {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-struct DestInfoFreer {
-  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-struct PPDCloser {
-  void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
-};
 
 void Fail(CupsError* error, CupsFailure failure, std::string message) {
   error->failure = failure;
@@ -47,7 +38,7 @@ bool SupportsTrue(cups_dest_t* dest, cups_dinfo_t* info, const char* name) {
 
 // The pass-code pattern of the queue's PPD; empty when it has none.
 std::string PassCodePattern(const std::string& queue, CupsError* error) {
-  std::unique_ptr<ppd_file_t, PPDCloser> ppd(OpenCupsQueuePPD(queue, error));
+  PPDFile ppd(OpenCupsQueuePPD(queue, error));
   if (!ppd) return std::string();
   ppd_attr_t* attr = ppdFindAttr(ppd.get(), "cupsJobPassword", nullptr);
   return attr && attr->value ? attr->value : std::string();
@@ -80,8 +71,7 @@ bool PatternTakes(char kind, char32_t c) {
 }  // namespace
 
 std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* error) {
-  std::unique_ptr<cups_dest_t, DestFreer> dest(
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr));
+  CupsDest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr));
   if (!dest) {
     bool missing = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
     Fail(error, missing ? CupsFailure::kNoSuchQueue : CupsFailure::kSchedulerError,
@@ -93,8 +83,7 @@ std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* err
     keeps.driverReadsKeys = true;
     return keeps;
   }
-  std::unique_ptr<cups_dinfo_t, DestInfoFreer> info(
-      cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+  CupsDestInfo info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
   if (!info) {
     Fail(error, CupsFailure::kSchedulerError,
          "cannot ask the queue " + queue + " what it keeps: " + cupsLastErrorString());

@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/common/CupsQueue.h"
 #include "host/common/HostCallback.h"
 #include "host/common/HostOptions.h"
-#include "host/common/JobPrivacy.h"
 #include "host/common/PanelState.h"
 #include "host/common/PluginHost.h"
-#include "host/common/QueueJob.h"
 #include "host/common/SettingsFile.h"
 #include "platform/system/Services.h"
 #include "platform/text/Unicode.h"
@@ -23,6 +20,9 @@
 #include "platform/ui/PopUpButton.h"
 #include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
+#include "print/CupsQueue.h"
+#include "print/JobPrivacy.h"
+#include "print/QueueJob.h"
 
 namespace {
 
@@ -320,39 +320,39 @@ class Dialog {
   // The print settings as they stand go to the queue as the job the queue
   // keeps of them; each choice it does not keep is named.
   void Submit(const std::string& path) {
-    host::CupsError error;
-    std::optional<host::QueueJob> asked =
-        host::AskJobForQueue(*queue_, callback_->GetSettings(), &error);
+    print::CupsError error;
+    std::optional<print::QueueJob> asked =
+        print::AskJobForQueue(*queue_, callback_->GetSettings(), &error);
     if (!asked) {
-      throw StepError("submit " + path + ": " + error.message, host::ExitStatusFor(error.failure));
+      throw StepError("submit " + path + ": " + error.message, print::ExitStatusFor(error.failure));
     }
-    host::QueueJob& job = *asked;
-    for (const host::NotKept& item : job.notKept)
+    print::QueueJob& job = *asked;
+    for (const print::NotKept& item : job.notKept)
       std::cerr << "pde-host: " << *queue_ << " does not keep " << item.choice << ": " << item.why
                 << "\n";
     if (job.holdNotKept && !holdOnServer_) {
       throw StepError("submit " + path + ": nothing sent: the printer would print the job at once" +
                       " (--hold-on-server holds it at the print server)");
     }
-    if (job.holdNotKept) host::HoldAtScheduler(&job);
-    int jobId = host::SubmitCupsJob(*queue_, path, job.title, job.options, &error);
+    if (job.holdNotKept) print::HoldAtScheduler(&job);
+    int jobId = print::SubmitCupsJob(*queue_, path, job.title, job.options, &error);
     if (jobId == 0) {
-      throw StepError("submit " + path + ": " + error.message, host::ExitStatusFor(error.failure));
+      throw StepError("submit " + path + ": " + error.message, print::ExitStatusFor(error.failure));
     }
     // Whether the scheduler keeps the codes from other users is its
     // administrator's choice; the user is told when it does not.
     std::vector<std::string> readable =
-        host::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
+        print::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
     if (!readable.empty()) {
-      std::cerr << "pde-host: warning: " << host::ReadableByOthersWarning(*queue_, readable)
+      std::cerr << "pde-host: warning: " << print::ReadableByOthersWarning(*queue_, readable)
                 << "\n";
     }
     nlohmann::ordered_json json = {{"printer", *queue_},
                                    {"job-id", jobId},
-                                   {"not-kept", host::ChoiceNames(job.notKept)},
+                                   {"not-kept", print::ChoiceNames(job.notKept)},
                                    {"readable-by-others", readable}};
     if (job.holdNotKept) {
-      std::string release = host::ReleaseCommand(*queue_, jobId);
+      std::string release = print::ReleaseCommand(*queue_, jobId);
       std::cerr << "pde-host: job " << jobId
                 << " is held at the print server; release it with: " << release << "\n";
       json["release"] = release;

@@ -20,7 +20,7 @@ if (($#)); then
   for file in "$@"; do files+=("$(realpath "$file")"); done
 else
   # The sources of the plug-in, its platform, the hosts and the tools.
-  files=("$root/(device|host|platform|plugin|prefs|settings|tools|ui)/.*\.cpp$")
+  files=("$root/(device|host|platform|plugin|prefs|print|settings|tools|ui)/.*\.cpp$")
 fi
 # The quiet runner prints only the findings, always coloured (the colours
 # are taken out); its status is non-zero on any.

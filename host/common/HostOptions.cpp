@@ -3,6 +3,7 @@
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
 #include "platform/system/InstallLayout.h"
+#include "print/PpdFile.h"
 
 namespace host {
 namespace {
@@ -95,13 +96,14 @@ void ConfigureServices(const HostOptions& options, platform::StandardServices* s
   if (options.prefsDir) services->SetPreferencesDirectory(options.prefsDir);
 }
 
-bool UseCupsQueue(const std::string& name, bool withPPD, HostCallback* callback, CupsError* error) {
-  std::optional<CupsQueue> queue = FindCupsQueue(name, error);
+bool UseCupsQueue(const std::string& name, bool withPPD, HostCallback* callback,
+                  print::CupsError* error) {
+  std::optional<print::CupsQueue> queue = print::FindCupsQueue(name, error);
   if (!queue) return false;
   ppd_file_t* ppd = nullptr;
   if (withPPD) {
-    ppd = OpenCupsQueuePPD(queue->name, error);
-    if (error->failure != CupsFailure::kNone) return false;
+    ppd = print::OpenCupsQueuePPD(queue->name, error);
+    if (error->failure != print::CupsFailure::kNone) return false;
   }
   callback->GetPrinter().SetDeviceURI(queue->deviceURI);
   callback->GetPrinter().SetID(queue->name);
@@ -120,11 +122,11 @@ std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::
   }
   callback->GetSettings().SetJobName(options.jobName);
   if (options.printer) {
-    CupsError cupsError;
+    print::CupsError cupsError;
     if (!UseCupsQueue(*options.printer, !options.noPPD && options.ppd.empty(), callback.get(),
                       &cupsError)) {
       *error = "--printer: " + cupsError.message;
-      *status = ExitStatusFor(cupsError.failure);
+      *status = print::ExitStatusFor(cupsError.failure);
       return nullptr;
     }
   } else {
@@ -134,7 +136,7 @@ std::shared_ptr<HostCallback> MakeHostCallback(const HostOptions& options, std::
   if (options.noPPD) {
     callback->SetConstraintHandling(false);
   } else if (!options.ppd.empty()) {
-    ppd_file_t* ppd = PluginHost::OpenPPD(options.ppd, error);
+    ppd_file_t* ppd = print::OpenPPD(options.ppd, error);
     if (!ppd) {
       *status = kHostUsageError;
       return nullptr;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host/common/CupsQueue.h"
 #include "host/common/HostCallback.h"
 #include "host/common/TimeOption.h"
 #include "platform/system/Services.h"
 #include "platform/text/TextEncoding.h"
+#include "print/CupsQueue.h"
 
 namespace host {
 
@@ -64,7 +64,8 @@ void ConfigureServices(const HostOptions& options, platform::StandardServices* s
 // URI, its name as the identifier and, when `withPPD`, its PPD (none for a
 // raw queue). False with the reason, the callback untouched, when the queue
 // or its PPD cannot be had.
-bool UseCupsQueue(const std::string& name, bool withPPD, HostCallback* callback, CupsError* error);
+bool UseCupsQueue(const std::string& name, bool withPPD, HostCallback* callback,
+                  print::CupsError* error);
 
 // The dialog's side for the printer the options describe, with the settings
 // file read in. Null, with a message and the host's exit status, when the

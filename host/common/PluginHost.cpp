@@ -71,17 +71,4 @@ bool PluginHost::MakePanel(std::shared_ptr<HostCallback> callback, std::string* 
   return true;
 }
 
-ppd_file_t* PluginHost::OpenPPD(const std::string& path, std::string* error) {
-  ppd_file_t* ppd = ppdOpenFile(path.c_str());
-  if (!ppd) {
-    int line = 0;
-    ppd_status_t status = ppdLastError(&line);
-    *error = "cannot read the PPD " + path + ": " + ppdErrorString(status) + " (line " +
-             std::to_string(line) + ")";
-    return nullptr;
-  }
-  ppdMarkDefaults(ppd);
-  return ppd;
-}
-
 }  // namespace host

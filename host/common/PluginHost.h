@@ -30,9 +30,6 @@ class PluginHost {
   platform::PDEPanel* GetPanel() const { return panel_.get(); }
   const platform::BundleRef& GetBundle() const { return bundle_; }
 
-  // Opens a PPD and marks its defaults, as the dialog does for a printer.
-  static ppd_file_t* OpenPPD(const std::string& path, std::string* error);
-
  private:
   platform::BundleRef bundle_;
   void* library_ = nullptr;

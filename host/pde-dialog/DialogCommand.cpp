@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/common/CupsQueue.h"
+#include "print/CupsQueue.h"
 
 namespace pdedialog {
 
@@ -57,7 +57,7 @@ DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
     *own = args[++i];
   }
   // A job is named after its document, as every Print dialog names it.
-  if (options.document && !namedJob) options.host.jobName = host::DocumentName(*options.document);
+  if (options.document && !namedJob) options.host.jobName = print::DocumentName(*options.document);
   return options;
 }
 
@@ -66,11 +66,11 @@ DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
 // unless the command line describes a printer of its own.
 DialogPrinters ListPrinters(host::HostOptions* options) {
   DialogPrinters printers;
-  printers.queues = host::ListCupsQueues(&printers.unavailable);
+  printers.queues = print::ListCupsQueues(&printers.unavailable);
   if (printers.queues.empty()) return printers;
   if (!options->printer && !options->deviceURI && !options->printerID) {
     auto chosen = std::find_if(printers.queues.begin(), printers.queues.end(),
-                               [](const host::CupsQueue& queue) { return queue.isDefault; });
+                               [](const print::CupsQueue& queue) { return queue.isDefault; });
     if (chosen == printers.queues.end()) chosen = printers.queues.begin();
     options->printer = chosen->name;
   }
@@ -78,7 +78,7 @@ DialogPrinters ListPrinters(host::HostOptions* options) {
 }
 
 // Where the queue `name` is in `queues`.
-std::optional<size_t> QueueOfPrinter(const std::vector<host::CupsQueue>& queues,
+std::optional<size_t> QueueOfPrinter(const std::vector<print::CupsQueue>& queues,
                                      const std::optional<std::string>& name) {
   for (size_t i = 0; name && i < queues.size(); ++i)
     if (queues[i].name == *name) return i;

@@ -29,7 +29,7 @@ DialogOptions ParseDialogArguments(const std::vector<std::string>& args);
 DialogPrinters ListPrinters(host::HostOptions* options);
 
 // Where the queue `name` is in `queues`.
-std::optional<size_t> QueueOfPrinter(const std::vector<host::CupsQueue>& queues,
+std::optional<size_t> QueueOfPrinter(const std::vector<print::CupsQueue>& queues,
                                      const std::optional<std::string>& name);
 
 }  // namespace pdedialog

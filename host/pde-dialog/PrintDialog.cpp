@@ -17,14 +17,14 @@
 
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
-#include "host/common/QueueJob.h"
 #include "host/common/SettingsFile.h"
-#include "host/pde-dialog/ControlAccess.h"
-#include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/DocumentCheck.h"
-#include "host/pde-dialog/KeptChoices.h"
-#include "host/pde-dialog/PanelWidget.h"
+#include "host/qt/ControlAccess.h"
+#include "host/qt/DialogText.h"
+#include "host/qt/KeptChoices.h"
+#include "host/qt/PanelWidget.h"
 #include "platform/system/Services.h"
+#include "print/QueueJob.h"
 
 namespace pdedialog {
 namespace {
@@ -44,25 +44,25 @@ int CopiesIn(const platform::PrintSettings& settings) {
 }
 
 // What went wrong with the printing system, in the user's words.
-QString ProblemText(host::CupsFailure failure) {
+QString ProblemText(print::CupsFailure failure) {
   switch (failure) {
-    case host::CupsFailure::kNone:
+    case print::CupsFailure::kNone:
       break;
-    case host::CupsFailure::kNoSuchQueue:
+    case print::CupsFailure::kNoSuchQueue:
       return dialogText("The printing system has no such printer.");
-    case host::CupsFailure::kUnreadableDocument:
+    case print::CupsFailure::kUnreadableDocument:
       return dialogText("The document cannot be read.");
-    case host::CupsFailure::kSchedulerError:
+    case print::CupsFailure::kSchedulerError:
       return dialogText("The printing system does not answer.");
-    case host::CupsFailure::kRefused:
+    case print::CupsFailure::kRefused:
       return dialogText("The printer did not take the job.");
   }
   return QString();
 }
 
 // Why the dialog lists no printer, in the user's words.
-QString NoQueueText(const host::CupsError& unavailable) {
-  return unavailable.failure == host::CupsFailure::kNoSuchQueue
+QString NoQueueText(const print::CupsError& unavailable) {
+  return unavailable.failure == print::CupsFailure::kNoSuchQueue
              ? dialogText("The printing system has no printers.")
              : ProblemText(unavailable.failure);
 }
@@ -89,7 +89,7 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   auto* general = new QWidget;
   auto* form = new QFormLayout(general);
   queueBox_ = new QComboBox;
-  for (const host::CupsQueue& queue : printers_.queues)
+  for (const print::CupsQueue& queue : printers_.queues)
     queueBox_->addItem(QString::fromStdString(queue.name));
   queueBox_->setPlaceholderText(dialogText("No printer chosen"));
   if (printers_.chosen && *printers_.chosen < printers_.queues.size()) {
@@ -99,7 +99,7 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   queueBox_->setEnabled(!printers_.queues.empty() && printers_.plugins);
   if (document_) {
     auto* row = new QHBoxLayout;
-    documentLabel_ = new QLabel(QString::fromStdString(host::DocumentName(*document_)));
+    documentLabel_ = new QLabel(QString::fromStdString(print::DocumentName(*document_)));
     auto* choose = new QPushButton(dialogText("Choose..."));
     choose->setAutoDefault(false);
     row->addWidget(documentLabel_, 1);
@@ -223,7 +223,7 @@ void PrintDialog::ChooseQueue(int index) {
   auto next = std::make_shared<host::HostCallback>();
   bool constraints = callback_->respondsToWillChangePPDOptionKeyValue();
   next->SetConstraintHandling(constraints);
-  host::CupsError error;
+  print::CupsError error;
   if (!host::UseCupsQueue(name, constraints, next.get(), &error)) {
     QSignalBlocker keep(queueBox_);
     queueBox_->setCurrentIndex(panelQueue_);
@@ -270,9 +270,9 @@ void PrintDialog::ChooseQueue(int index) {
 }
 
 void PrintDialog::ShowKeptChoices() {
-  std::optional<host::QueueKeeps> keeps;
-  host::CupsError ignored;
-  if (ChosenQueue()) keeps = host::AskQueueKeeps(*ChosenQueue(), &ignored);
+  std::optional<print::QueueKeeps> keeps;
+  print::CupsError ignored;
+  if (ChosenQueue()) keeps = print::AskQueueKeeps(*ChosenQueue(), &ignored);
   keptChoices_->setText(KeptChoicesLine(keeps));
   keptChoices_->setVisible(keeps.has_value());
 }
@@ -289,14 +289,14 @@ bool PrintDialog::ExplainMissingQueue() {
 
 bool PrintDialog::ExplainUnreadableDocument() {
   if (documentProblem_.empty()) return false;
-  Warn(ProblemText(host::CupsFailure::kUnreadableDocument), documentProblem_);
+  Warn(ProblemText(print::CupsFailure::kUnreadableDocument), documentProblem_);
   return true;
 }
 
 void PrintDialog::ChooseDocument(const std::string& path) {
-  std::string name = host::DocumentName(path);
+  std::string name = print::DocumentName(path);
   platform::PrintSettings& settings = callback_->GetSettings();
-  if (document_ && settings.GetJobName() == host::DocumentName(*document_)) {
+  if (document_ && settings.GetJobName() == print::DocumentName(*document_)) {
     settings.SetJobName(name);
   }
   document_ = path;
@@ -329,25 +329,25 @@ void PrintDialog::Print() {
   }
   if (document_) {
     const std::string queue = *ChosenQueue();
-    host::CupsError error;
-    std::optional<host::QueueJob> asked = host::AskJobForQueue(queue, settings, &error);
+    print::CupsError error;
+    std::optional<print::QueueJob> asked = print::AskJobForQueue(queue, settings, &error);
     if (!asked) {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
-    host::QueueJob& job = *asked;
+    print::QueueJob& job = *asked;
     HeldJobAnswer answer =
         job.holdNotKept ? AskAboutHeldJob(this, job.notKept) : HeldJobAnswer::kPrintAnyway;
     if (answer == HeldJobAnswer::kCancel) return;
-    if (answer == HeldJobAnswer::kHoldOnServer) host::HoldAtScheduler(&job);
-    jobId_ = host::SubmitCupsJob(queue, *document_, job.title, job.options, &error);
+    if (answer == HeldJobAnswer::kHoldOnServer) print::HoldAtScheduler(&job);
+    jobId_ = print::SubmitCupsJob(queue, *document_, job.title, job.options, &error);
     if (jobId_ == 0) {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
     privacy_.Check(this, queue, jobId_);
     if (answer == HeldJobAnswer::kHoldOnServer) {
-      TellHeldOnServer(this, host::ReleaseCommand(queue, jobId_));
+      TellHeldOnServer(this, print::ReleaseCommand(queue, jobId_));
     }
   }
   accept();

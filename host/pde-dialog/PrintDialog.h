@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "host/common/CupsQueue.h"
 #include "host/common/HostCallback.h"
-#include "host/pde-dialog/PrivacyWarning.h"
+#include "host/qt/PrivacyWarning.h"
 #include "platform/pde/PDEPlugIn.h"
+#include "print/CupsQueue.h"
 
 class QComboBox;
 class QLabel;
@@ -30,11 +30,11 @@ class PanelWidget;
 
 // The CUPS queues the dialog offers, and which one the panel is for.
 struct DialogPrinters {
-  std::vector<host::CupsQueue> queues;
+  std::vector<print::CupsQueue> queues;
   // The queue the panel is for; none when the panel's printer is no queue.
   std::optional<size_t> chosen;
   // Why `queues` is empty.
-  host::CupsError unavailable;
+  print::CupsError unavailable;
   // Makes the panel again when another queue is chosen; without it the
   // choice is fixed.
   host::PluginHost* plugins = nullptr;

@@ -16,9 +16,9 @@
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
 #include "host/pde-dialog/DialogCommand.h"
-#include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/PrintDialog.h"
-#include "host/pde-dialog/QtServices.h"
+#include "host/qt/DialogText.h"
+#include "host/qt/QtServices.h"
 
 namespace {
 

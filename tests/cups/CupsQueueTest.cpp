@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/common/SchedulerReach.h"
+#include "print/SchedulerReach.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
@@ -170,7 +170,8 @@ TEST_F(CupsQueue, AnUnreachableSchedulerIsToldByItsAddressAndWhatHappened) {
   std::string server = scheduler.Server();
   size_t colon = server.rfind(':');
   EXPECT_EQ(
-      host::WhyUnreachable(server.substr(0, colon), std::stoi(server.substr(colon + 1)), 1000), "");
+      print::WhyUnreachable(server.substr(0, colon), std::stoi(server.substr(colon + 1)), 1000),
+      "");
 }
 
 TEST_F(CupsQueue, AJobTheSchedulerRefusesIsNotLeftBehind) {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "host/common/QueueKeeps.h"
+#include "print/QueueKeeps.h"
 #include "tests/support/IppEvePrinter.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
@@ -136,27 +136,27 @@ const char kAccounts[] =
 
 TEST_F(Driverless, EachQueueSaysWhatItKeeps) {
   cupsSetServer(Scheduler().Server().c_str());
-  host::QueueKeeps driver;
+  print::QueueKeeps driver;
   driver.driverReadsKeys = true;
   // The pattern is the one CUPS writes into the PPD for 4 digits.
-  host::QueueKeeps everything;
+  print::QueueKeeps everything;
   everything.longestPassCode = 4;
   everything.passCodePattern = "1111";
   everything.accountId = everything.accountingUserId = true;
   struct Case {
     const char* queue;
-    host::QueueKeeps keeps;
-  } cases[] = {{"kv900", driver}, {kKeeps, everything}, {kPlain, host::QueueKeeps()}};
+    print::QueueKeeps keeps;
+  } cases[] = {{"kv900", driver}, {kKeeps, everything}, {kPlain, print::QueueKeeps()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.queue);
-    host::CupsError error;
-    std::optional<host::QueueKeeps> keeps = host::AskQueueKeeps(c.queue, &error);
+    print::CupsError error;
+    std::optional<print::QueueKeeps> keeps = print::AskQueueKeeps(c.queue, &error);
     ASSERT_TRUE(keeps) << error.message;
     EXPECT_EQ(*keeps, c.keeps);
   }
-  host::CupsError error;
-  EXPECT_FALSE(host::AskQueueKeeps("nosuch", &error));
-  EXPECT_EQ(error.failure, host::CupsFailure::kNoSuchQueue);
+  print::CupsError error;
+  EXPECT_FALSE(print::AskQueueKeeps("nosuch", &error));
+  EXPECT_EQ(error.failure, print::CupsFailure::kNoSuchQueue);
   cupsSetServer(nullptr);
 }
 

@@ -17,8 +17,8 @@
 #include <sstream>
 #include <thread>
 
-#include "host/common/CupsQueue.h"
-#include "host/common/JobPrivacy.h"
+#include "print/CupsQueue.h"
+#include "print/JobPrivacy.h"
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "tests/support/PrivateScheduler.h"
@@ -55,7 +55,7 @@ std::vector<std::string> ReadmeConfBlocks(const std::string& title) {
 
 // The README's lines: the policy's, then the server's.
 testsupport::SchedulerPolicy ReadmePolicy() {
-  std::vector<std::string> blocks = ReadmeConfBlocks(host::kJobPrivacySection);
+  std::vector<std::string> blocks = ReadmeConfBlocks(print::kJobPrivacySection);
   testsupport::SchedulerPolicy policy;
   policy.jobPrivacy = blocks.size() > 0 ? blocks[0] : std::string();
   policy.server = blocks.size() > 1 ? blocks[1] : std::string();
@@ -163,28 +163,28 @@ bool StartWithStoppedQueue(testsupport::PrivateScheduler* scheduler,
 int SubmitAsOwner(const testsupport::PrivateScheduler& scheduler, const std::string& document,
                   const platform::PrintSettings& settings, std::string* error) {
   ScopedClient owner(scheduler.Server(), "ann");
-  host::CupsError failure;
+  print::CupsError failure;
   // The kv900's driver takes every print setting as a job option.
-  host::JobOptions options(settings.GetValues().begin(), settings.GetValues().end());
-  int jobId = host::SubmitCupsJob("kv900", document, "Q4 Report", options, &failure);
+  print::JobOptions options(settings.GetValues().begin(), settings.GetValues().end());
+  int jobId = print::SubmitCupsJob("kv900", document, "Q4 Report", options, &failure);
   *error = failure.message;
   return jobId;
 }
 
 TEST(JobPrivacy, TheDocumentsGiveTheLinesTheDialogGivesTheAdministrator) {
-  std::vector<std::string> blocks = ReadmeConfBlocks(host::kJobPrivacySection);
-  ASSERT_EQ(blocks.size(), 2u) << "the README's section \"" << host::kJobPrivacySection
+  std::vector<std::string> blocks = ReadmeConfBlocks(print::kJobPrivacySection);
+  ASSERT_EQ(blocks.size(), 2u) << "the README's section \"" << print::kJobPrivacySection
                                << "\" has a ```conf block for the policy and one for the server";
-  EXPECT_EQ(blocks[0], host::JobPrivacyPolicyLines());
-  EXPECT_EQ(blocks[1], std::string(host::kJobHistoryLine) + "\n");
+  EXPECT_EQ(blocks[0], print::JobPrivacyPolicyLines());
+  EXPECT_EQ(blocks[1], std::string(print::kJobHistoryLine) + "\n");
 
   // The manual page gives the same lines, as roff spells them.
   std::string page =
       testsupport::ReadTextFile(std::string(ORVANE_TEST_SOURCE_DIR) + "/docs/man/pde-host.1");
   for (size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at))
     page.erase(at, 1);
-  EXPECT_NE(page.find(host::JobPrivacyPolicyLines()), std::string::npos);
-  EXPECT_NE(page.find(std::string("\n") + host::kJobHistoryLine + "\n"), std::string::npos);
+  EXPECT_NE(page.find(print::JobPrivacyPolicyLines()), std::string::npos);
+  EXPECT_NE(page.find(std::string("\n") + print::kJobHistoryLine + "\n"), std::string::npos);
 }
 
 // A job held in a stopped queue, read by another user, its owner and an
@@ -229,7 +229,7 @@ TEST(JobPrivacy, TheReadmesLinesKeepTheCodesFromOtherUsersAndNotFromTheDriver) {
       EXPECT_EQ(own->at(key), *settings.GetValue(key)) << key;
 
     // The hosts' check sees what the other user sees.
-    std::optional<std::vector<std::string>> readable = host::KeysReadableByOthers(jobId);
+    std::optional<std::vector<std::string>> readable = print::KeysReadableByOthers(jobId);
     ASSERT_TRUE(readable);
     EXPECT_EQ(*readable, c.hidden ? std::vector<std::string>() : secret);
 
@@ -288,7 +288,7 @@ TEST_F(HostOnScheduler, PdeHostWarnsWhenOtherUsersCanReadTheCodes) {
                          "jobName2;"),
             std::string::npos)
       << warning;
-  EXPECT_NE(warning.find(host::kJobPrivacySection), std::string::npos) << warning;
+  EXPECT_NE(warning.find(print::kJobPrivacySection), std::string::npos) << warning;
   // The warning names the keys, never their values.
   EXPECT_EQ(warning.find("1234"), std::string::npos) << warning;
 }
@@ -330,7 +330,7 @@ TEST(JobPrivacy, TheCheckAsksOverTheLocalSocketWhenThatIsTheServer) {
     int jobId = SubmitAsOwner(scheduler, dir.File("page.txt"), settings, &error);
     ASSERT_GT(jobId, 0) << error;
     ScopedClient local(socket, "ann");
-    EXPECT_EQ(host::KeysReadableByOthers(jobId), c.hidden ? std::vector<std::string>() : secret)
+    EXPECT_EQ(print::KeysReadableByOthers(jobId), c.hidden ? std::vector<std::string>() : secret)
         << scheduler.ErrorLog();
   }
 }
@@ -381,7 +381,7 @@ TEST(JobPrivacy, TheCheckGivesUpWithinItsTimeWhenItCannotTellAndLeavesNothingOpe
     ScopedClient client(c.server, "ann");
     size_t open = OpenDescriptors();
     Clock::time_point start = Clock::now();
-    EXPECT_EQ(host::KeysReadableByOthers(7, std::chrono::milliseconds(300)), std::nullopt);
+    EXPECT_EQ(print::KeysReadableByOthers(7, std::chrono::milliseconds(300)), std::nullopt);
     // A generous bound that guards against a hang.
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(OpenDescriptors(), open);

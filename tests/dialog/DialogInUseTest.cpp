@@ -27,10 +27,10 @@
 
 #include "device/SOAPClient.h"
 #include "host/common/PluginHost.h"
-#include "host/pde-dialog/BusyIndicator.h"
-#include "host/pde-dialog/PanelWidget.h"
 #include "host/pde-dialog/PrintDialog.h"
-#include "host/pde-dialog/QtServices.h"
+#include "host/qt/BusyIndicator.h"
+#include "host/qt/PanelWidget.h"
+#include "host/qt/QtServices.h"
 #include "tests/device/DeviceTestSupport.h"
 #include "tests/support/TestSupport.h"
 

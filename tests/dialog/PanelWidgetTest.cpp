@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "host/pde-dialog/BusyIndicator.h"
-#include "host/pde-dialog/PanelWidget.h"
+#include "host/qt/BusyIndicator.h"
+#include "host/qt/PanelWidget.h"
 #include "platform/ui/Image.h"
 #include "tests/support/TestSupport.h"
 

@@ -29,14 +29,14 @@
 #include <tuple>
 
 #include "host/common/HostOptions.h"
-#include "host/common/JobPrivacy.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/DialogCommand.h"
-#include "host/pde-dialog/DialogText.h"
-#include "host/pde-dialog/PanelWidget.h"
 #include "host/pde-dialog/PrintDialog.h"
-#include "host/pde-dialog/QtServices.h"
+#include "host/qt/DialogText.h"
+#include "host/qt/PanelWidget.h"
+#include "host/qt/QtServices.h"
+#include "print/JobPrivacy.h"
 #include "settings/KeyTable.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
@@ -181,8 +181,8 @@ TEST(DialogText, TakesTheFirstLanguageThatTranslatesAWord) {
 TEST(DialogText, JapaneseTranslatesEveryWordTheDialogShows) {
   const std::regex call(R"re(dialogText\("((?:[^"\\]|\\.)*)"\))re");
   int words = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVANE_TEST_SOURCE_DIR) +
-                                                               "/host/pde-dialog")) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::string(ORVANE_TEST_SOURCE_DIR) + "/host")) {
     if (entry.path().extension() != ".cpp") continue;
     std::string source = testsupport::ReadTextFile(entry.path().string());
     for (std::sregex_iterator found(source.begin(), source.end(), call), end; found != end;
@@ -650,8 +650,8 @@ TEST_F(DialogOnQueues, PrintWarnsOncePerQueueThatOtherUsersCanReadTheCodes) {
     EXPECT_EQ(text, "Other users can read this job's codes.");
     std::string shown = detail.toStdString();
     EXPECT_NE(shown.find("jobName, jobName2"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(host::JobPrivacyPolicyLines()), std::string::npos) << shown;
-    EXPECT_NE(shown.find(host::kJobHistoryLine), std::string::npos) << shown;
+    EXPECT_NE(shown.find(print::JobPrivacyPolicyLines()), std::string::npos) << shown;
+    EXPECT_NE(shown.find(print::kJobHistoryLine), std::string::npos) << shown;
   }
 }
 

@@ -2,7 +2,7 @@
 // standard job attributes to any other printer, and what it does not keep.
 #include <gtest/gtest.h>
 
-#include "host/common/QueueJob.h"
+#include "print/QueueJob.h"
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "tests/support/TestCases.h"
@@ -11,8 +11,8 @@ namespace {
 
 // A queue that keeps pass codes of up to `longest` characters of
 // `pattern`, and the accounts or not.
-host::QueueKeeps Keeps(size_t longest, const std::string& pattern, bool accounts) {
-  host::QueueKeeps keeps;
+print::QueueKeeps Keeps(size_t longest, const std::string& pattern, bool accounts) {
+  print::QueueKeeps keeps;
   keeps.longestPassCode = longest;
   keeps.passCodePattern = pattern;
   keeps.accountId = accounts;
@@ -20,8 +20,8 @@ host::QueueKeeps Keeps(size_t longest, const std::string& pattern, bool accounts
   return keeps;
 }
 
-const host::QueueKeeps kEverything = Keeps(4, "1111", true);
-const host::QueueKeeps kNothing{};
+const print::QueueKeeps kEverything = Keeps(4, "1111", true);
+const print::QueueKeeps kNothing{};
 
 // The print settings the panel writes for `record`, with a setting of the
 // dialog's own beside them.
@@ -54,8 +54,8 @@ JobRecord WithAccounts(JobRecord record) {
 struct Case {
   std::string what;
   JobRecord record;
-  host::QueueKeeps keeps;
-  host::JobOptions standard;  // the options besides "copies"
+  print::QueueKeeps keeps;
+  print::JobOptions standard;  // the options besides "copies"
   std::vector<std::string> notKept;
   bool holdNotKept;
 };
@@ -65,14 +65,14 @@ class JobForQueue : public ::testing::TestWithParam<Case> {};
 TEST_P(JobForQueue, CarriesTheChoicesTheQueueKeepsAndNamesTheOthers) {
   const Case& c = GetParam();
   platform::PrintSettings settings = SettingsOf(c.record);
-  host::QueueJob job = host::JobForQueue(settings, c.keeps, platform::kCFStringEncodingMacRoman);
-  host::JobOptions expected = {{"copies", "2"}};
+  print::QueueJob job = print::JobForQueue(settings, c.keeps, platform::kCFStringEncodingMacRoman);
+  print::JobOptions expected = {{"copies", "2"}};
   expected.insert(expected.end(), c.standard.begin(), c.standard.end());
   // No driver reads the keys there, and they are not for other users' eyes.
   EXPECT_EQ(job.options, expected);
-  EXPECT_EQ(host::ChoiceNames(job.notKept), c.notKept);
+  EXPECT_EQ(print::ChoiceNames(job.notKept), c.notKept);
   EXPECT_EQ(job.holdNotKept, c.holdNotKept);
-  for (const host::NotKept& item : job.notKept)
+  for (const print::NotKept& item : job.notKept)
     EXPECT_FALSE(item.why.empty()) << item.choice;
   EXPECT_EQ(job.title, c.record.jobName.empty() ? "report.pdf" : c.record.jobName);
 }
@@ -153,23 +153,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JobForQueue, TheKv900sDriverGetsThePrintSettingsAsTheyAre) {
   platform::PrintSettings settings = SettingsOf(WithAccounts(Named(HoldOnly("1234"), "Q4")));
-  host::QueueKeeps driver;
+  print::QueueKeeps driver;
   driver.driverReadsKeys = true;
-  host::QueueJob job = host::JobForQueue(settings, driver, platform::kCFStringEncodingMacRoman);
+  print::QueueJob job = print::JobForQueue(settings, driver, platform::kCFStringEncodingMacRoman);
   EXPECT_EQ(job.options,
-            host::JobOptions(settings.GetValues().begin(), settings.GetValues().end()));
+            print::JobOptions(settings.GetValues().begin(), settings.GetValues().end()));
   EXPECT_EQ(job.title, "report.pdf");
   EXPECT_TRUE(job.notKept.empty());
   EXPECT_FALSE(job.holdNotKept);
 }
 
 TEST(JobForQueue, HoldAtSchedulerHoldsTheJobAndNamesTheReleaseCommand) {
-  host::QueueJob job =
-      host::JobForQueue(SettingsOf(HoldOnly("")), kNothing, platform::kCFStringEncodingMacRoman);
-  host::HoldAtScheduler(&job);
+  print::QueueJob job =
+      print::JobForQueue(SettingsOf(HoldOnly("")), kNothing, platform::kCFStringEncodingMacRoman);
+  print::HoldAtScheduler(&job);
   EXPECT_EQ(job.options.back(),
             (std::pair<std::string, std::string>{"job-hold-until", "indefinite"}));
-  EXPECT_EQ(host::ReleaseCommand("office", 12), "lp -i office-12 -H resume");
+  EXPECT_EQ(print::ReleaseCommand("office", 12), "lp -i office-12 -H resume");
 }
 
 }  // namespace

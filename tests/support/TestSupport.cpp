@@ -19,8 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/common/PluginHost.h"
 #include "platform/prefs/UserDefaults.h"
+#include "print/PpdFile.h"
 
 namespace testsupport {
 
@@ -95,7 +95,7 @@ ppd_file_t* OpenSamplePPD(bool hardDisk) {
   std::string error;
   std::string path =
       std::string(ORVANE_TEST_PPD_DIR) + (hardDisk ? "/kv900.ppd" : "/kv900-nohdd.ppd");
-  ppd_file_t* ppd = host::PluginHost::OpenPPD(path, &error);
+  ppd_file_t* ppd = print::OpenPPD(path, &error);
   if (!ppd) throw std::runtime_error(error);
   return ppd;
 }

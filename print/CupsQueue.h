@@ -12,7 +12,7 @@
 
 #include "platform/printing/PrintSettings.h"
 
-namespace host {
+namespace print {
 
 // What went wrong with a request to the scheduler.
 enum class CupsFailure {
@@ -71,4 +71,4 @@ int SubmitCupsJob(const std::string& queue, const std::string& path,
                   const std::optional<std::string>& title, const JobOptions& options,
                   CupsError* error);
 
-}  // namespace host
+}  // namespace print

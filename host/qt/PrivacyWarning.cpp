@@ -1,22 +1,22 @@
-#include "host/pde-dialog/PrivacyWarning.h"
+#include "host/qt/PrivacyWarning.h"
 
 #include <QMessageBox>
 
-#include "host/common/JobPrivacy.h"
-#include "host/pde-dialog/DialogText.h"
+#include "host/qt/DialogText.h"
+#include "print/JobPrivacy.h"
 
 namespace pdedialog {
 
 std::vector<std::string> PrivacyWarning::Check(QWidget* parent, const std::string& queue,
                                                int jobId) {
   std::vector<std::string> readable =
-      host::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
+      print::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
   if (readable.empty() || !warned_.insert(queue).second) return readable;
-  std::string detail = host::ReadableByOthersWarning(queue, readable) +
+  std::string detail = print::ReadableByOthersWarning(queue, readable) +
                        ".\n\nThe administrator keeps them private with these lines in each "
                        "<Policy> of cupsd.conf:\n" +
-                       host::JobPrivacyPolicyLines() + "and, outside the policies:\n" +
-                       host::kJobHistoryLine + "\n";
+                       print::JobPrivacyPolicyLines() + "and, outside the policies:\n" +
+                       print::kJobHistoryLine + "\n";
   QMessageBox box(QMessageBox::Warning, dialogText("Print"),
                   dialogText("Other users can read this job's codes."), QMessageBox::Ok, parent);
   box.setInformativeText(QString::fromStdString(detail));

@@ -1,11 +1,11 @@
-#include "host/pde-dialog/BusyIndicator.h"
+#include "host/qt/BusyIndicator.h"
 
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 
-#include "host/pde-dialog/DialogText.h"
+#include "host/qt/DialogText.h"
 
 namespace pdedialog {
 

@@ -1,4 +1,4 @@
-#include "host/pde-dialog/PanelWidget.h"
+#include "host/qt/PanelWidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,8 +19,8 @@
 #include <memory>
 #include <tuple>
 
-#include "host/pde-dialog/BusyIndicator.h"
-#include "host/pde-dialog/ControlAccess.h"
+#include "host/qt/BusyIndicator.h"
+#include "host/qt/ControlAccess.h"
 #include "platform/ui/Box.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "host/common/SchedulerReach.h"
+#include "print/SchedulerReach.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-namespace host {
+namespace print {
 namespace {
 
 // What a failed connection's error means for a scheduler.
@@ -87,4 +87,4 @@ std::string WhyUnreachable(const std::string& server, int port, int timeoutMs) {
   return Describe(error);
 }
 
-}  // namespace host
+}  // namespace print

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/pde-dialog/PanelActions.h"
+#include "host/qt/PanelActions.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 

@@ -1,14 +1,14 @@
-#include "host/pde-dialog/KeptChoices.h"
+#include "host/qt/KeptChoices.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 
-#include "host/pde-dialog/DialogText.h"
+#include "host/qt/DialogText.h"
 
 namespace pdedialog {
 
-QString KeptChoicesLine(const std::optional<host::QueueKeeps>& keeps) {
+QString KeptChoicesLine(const std::optional<print::QueueKeeps>& keeps) {
   if (!keeps) return QString();
   if (keeps->driverReadsKeys) return dialogText("This printer keeps every job-handling choice.");
   QStringList kept;
@@ -21,9 +21,9 @@ QString KeptChoicesLine(const std::optional<host::QueueKeeps>& keeps) {
   return dialogText("This printer keeps: %1.").arg(kept.join(QStringLiteral(", ")));
 }
 
-HeldJobAnswer AskAboutHeldJob(QWidget* parent, const std::vector<host::NotKept>& notKept) {
+HeldJobAnswer AskAboutHeldJob(QWidget* parent, const std::vector<print::NotKept>& notKept) {
   QStringList named;
-  for (const host::NotKept& item : notKept)
+  for (const print::NotKept& item : notKept)
     named << dialogText(item.choice.c_str()) + QStringLiteral(" (") +
                  QString::fromStdString(item.why) + QStringLiteral(")");
   QMessageBox box(QMessageBox::Warning, dialogText("Print"),

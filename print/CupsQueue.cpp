@@ -1,4 +1,4 @@
-#include "host/common/CupsQueue.h"
+#include "print/CupsQueue.h"
 
 #include <cups/cups.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/common/CupsHandles.h"
-#include "host/common/PluginHost.h"
-#include "host/common/SchedulerReach.h"
+#include "print/CupsHandles.h"
+#include "print/PpdFile.h"
+#include "print/SchedulerReach.h"
 
-namespace host {
+namespace print {
 namespace {
 
 constexpr int kConnectTimeoutMs = 30000;
@@ -215,7 +215,7 @@ ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error) {
     return nullptr;
   }
   std::string message;
-  ppd_file_t* ppd = PluginHost::OpenPPD(path, &message);
+  ppd_file_t* ppd = OpenPPD(path, &message);
   if (!ppd) {
     Fail(error, CupsFailure::kSchedulerError, "the PPD of " + queue + ": " + message);
   }
@@ -290,4 +290,4 @@ int SubmitCupsJob(const std::string& queue, const std::string& path,
   return 0;
 }
 
-}  // namespace host
+}  // namespace print

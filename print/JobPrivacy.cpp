@@ -1,13 +1,13 @@
-#include "host/common/JobPrivacy.h"
+#include "print/JobPrivacy.h"
 
 #include <cups/cups.h>
 
 #include <memory>
 
-#include "host/common/CupsHandles.h"
+#include "print/CupsHandles.h"
 #include "settings/KeyTable.h"
 
-namespace host {
+namespace print {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -129,4 +129,4 @@ std::string JobPrivacyPolicyLines() {
   return "JobPrivateAccess default\n" + values + "\n";
 }
 
-}  // namespace host
+}  // namespace print

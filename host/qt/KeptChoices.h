@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/QueueJob.h"
-#include "host/common/QueueKeeps.h"
+#include "print/QueueJob.h"
+#include "print/QueueKeeps.h"
 
 class QWidget;
 
@@ -18,14 +18,14 @@ namespace pdedialog {
 
 // The line that says which job-handling choices the printer keeps; empty
 // when that is not known.
-QString KeptChoicesLine(const std::optional<host::QueueKeeps>& keeps);
+QString KeptChoicesLine(const std::optional<print::QueueKeeps>& keeps);
 
 // The user's answer to a job the printer cannot keep waiting.
 enum class HeldJobAnswer { kHoldOnServer, kPrintAnyway, kCancel };
 
 // Names what the printer does not keep of the job, and asks whether to hold
 // the job on the print server, print it anyway or go back to the dialog.
-HeldJobAnswer AskAboutHeldJob(QWidget* parent, const std::vector<host::NotKept>& notKept);
+HeldJobAnswer AskAboutHeldJob(QWidget* parent, const std::vector<print::NotKept>& notKept);
 
 // Tells the user that the job waits on the print server, and how to
 // release it.

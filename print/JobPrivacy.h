@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace host {
+namespace print {
 
 // The title of the README section and manual page part that tells an
 // administrator how to keep the keys private.
@@ -36,4 +36,4 @@ std::string JobPrivacyPolicyLines();
 // The cupsd.conf line that keeps no job's attributes once it has printed.
 inline constexpr char kJobHistoryLine[] = "PreserveJobHistory No";
 
-}  // namespace host
+}  // namespace print

@@ -1,14 +1,14 @@
-#include "host/common/QueueKeeps.h"
+#include "print/QueueKeeps.h"
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
 #include <memory>
 
-#include "host/common/CupsHandles.h"
 #include "platform/text/Unicode.h"
+#include "print/CupsHandles.h"
 
-namespace host {
+namespace print {
 namespace {
 
 void Fail(CupsError* error, CupsFailure failure, std::string message) {
@@ -117,4 +117,4 @@ std::string WhyPassCodeNotKept(const QueueKeeps& keeps, const std::string& code)
   return std::string();
 }
 
-}  // namespace host
+}  // namespace print

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace host {
+namespace print {
 
 // Tries the connection to `server` (a host name or address, or the path of
 // a local socket) on `port` once more, waiting at most `timeoutMs`, and
@@ -14,4 +14,4 @@ namespace host {
 // made now.
 std::string WhyUnreachable(const std::string& server, int port, int timeoutMs);
 
-}  // namespace host
+}  // namespace print

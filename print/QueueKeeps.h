@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "host/common/CupsQueue.h"
+#include "print/CupsQueue.h"
 
-namespace host {
+namespace print {
 
 // The make and model of the queues whose driver is the kv900's, as their
 // PPD names the printer.
@@ -41,4 +41,4 @@ std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* err
 // when it can.
 std::string WhyPassCodeNotKept(const QueueKeeps& keeps, const std::string& code);
 
-}  // namespace host
+}  // namespace print

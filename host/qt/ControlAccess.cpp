@@ -1,4 +1,4 @@
-#include "host/pde-dialog/ControlAccess.h"
+#include "host/qt/ControlAccess.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,8 +10,8 @@
 
 #include <cstring>
 
-#include "host/pde-dialog/DialogText.h"
-#include "host/pde-dialog/PanelWidget.h"
+#include "host/qt/DialogText.h"
+#include "host/qt/PanelWidget.h"
 #include "platform/ui/View.h"
 
 namespace pdedialog {

@@ -1,4 +1,4 @@
-#include "host/pde-dialog/QtServices.h"
+#include "host/qt/QtServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "host/pde-dialog/DialogText.h"
+#include "host/qt/DialogText.h"
 
 namespace pdedialog {
 namespace {

@@ -1,10 +1,10 @@
-#include "host/common/QueueJob.h"
+#include "print/QueueJob.h"
 
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "settings/TextForms.h"
 
-namespace host {
+namespace print {
 namespace {
 
 // The retention mode of "hold only", the one mode that keeps the document
@@ -136,4 +136,4 @@ std::vector<std::string> ChoiceNames(const std::vector<NotKept>& notKept) {
   return names;
 }
 
-}  // namespace host
+}  // namespace print

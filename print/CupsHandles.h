@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace host {
+namespace print {
 
 struct HttpCloser {
   void operator()(http_t* http) const { httpClose(http); }
@@ -34,4 +34,4 @@ struct PPDCloser {
 };
 using PPDFile = std::unique_ptr<ppd_file_t, PPDCloser>;
 
-}  // namespace host
+}  // namespace print

@@ -1,4 +1,4 @@
-#include "host/pde-dialog/DialogText.h"
+#include "host/qt/DialogText.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

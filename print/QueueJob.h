@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "host/common/CupsQueue.h"
-#include "host/common/QueueKeeps.h"
 #include "platform/printing/PrintSettings.h"
 #include "platform/text/TextEncoding.h"
+#include "print/CupsQueue.h"
+#include "print/QueueKeeps.h"
 
-namespace host {
+namespace print {
 
 // A choice of the job that the queue does not keep.
 struct NotKept {
@@ -57,4 +57,4 @@ std::string ReleaseCommand(const std::string& queue, int jobId);
 // The names of the choices, in order.
 std::vector<std::string> ChoiceNames(const std::vector<NotKept>& notKept);
 
-}  // namespace host
+}  // namespace print

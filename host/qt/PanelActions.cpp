@@ -1,4 +1,4 @@
-#include "host/pde-dialog/PanelActions.h"
+#include "host/qt/PanelActions.h"
 
 #include <utility>
 

@@ -53,8 +53,11 @@ set_target_properties(${ORVANE_BUNDLE_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN/${
 install(TARGETS ${ORVANE_BUNDLE_NAME} LIBRARY DESTINATION ${ORVANE_INSTALL_BUNDLE_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${ORVANE_INSTALL_BUNDLE_DIR}/Resources)
 
-# ---- Shared data: the sample PPDs and the platform's icons ----------------
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ppd/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pde-host)
+# ---- Shared data: the PPDs and the platform's icons -----------------------
+# The PPDs lie where CUPS looks for drivers (lpinfo -m, lpadmin -m), and
+# pde-host finds its sample printer's there.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ppd/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/${ORVANE_PPD_FOLDER})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/icons/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane-platform/icons)
 

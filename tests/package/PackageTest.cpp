@@ -18,6 +18,7 @@ using testsupport::ShellQuote;
 const std::string kPackage = "orvane-kv900-job-handling";
 const std::string kPrivateDir = std::string("usr/") + ORVANE_TEST_PACKAGE_PRIVATE_DIR;
 const std::string kBundleDir = kPrivateDir + "/OrvanePrintPdeKv900JC.plugin";
+const std::string kPpdDir = std::string("usr/") + ORVANE_TEST_PACKAGE_PPD_DIR;
 
 // The files of a source directory, as they are meant to lie under `installed`.
 void AddTree(const std::string& sourceDir, const std::string& installed,
@@ -55,7 +56,7 @@ std::set<std::string> MeantFiles() {
     }
   }
   AddTree("resources", kBundleDir + "/Resources", &files);
-  AddTree("host/ppd", "usr/share/pde-host", &files);
+  AddTree("host/ppd", kPpdDir, &files);
   AddTree("platform/icons", "usr/share/orvane-platform/icons", &files);
   return files;
 }
@@ -160,6 +161,26 @@ TEST_F(Package, TheUnpackedTreeRunsTheDemoJobLikeTheBuildTree) {
   ASSERT_EQ(status, 0) << decoded;
   EXPECT_NE(decoded.find("\"jobSuspendKey\": \"match\""), std::string::npos) << decoded;
   EXPECT_NE(decoded.find("\"jobSuspend2Key\": \"1234\""), std::string::npos) << decoded;
+}
+
+// Every PPD the package puts where CUPS looks for drivers passes CUPS's own
+// check of a driver's PPD, as it lies in the package.
+TEST_F(Package, ThePpdsWhereCupsLooksForDriversPassCupsTestPpd) {
+  std::string root = Unpack("root-ppds");
+  std::set<std::string> checked;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / "usr/share/ppd")) {
+    if (!entry.is_regular_file()) continue;
+    int status = 0;
+    std::string out =
+        RunCommand("cupstestppd -W all " + ShellQuote(entry.path().string()) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    checked.insert(entry.path().filename().string());
+  }
+  std::set<std::string> sources;
+  for (const auto& entry : fs::directory_iterator(fs::path(ORVANE_TEST_SOURCE_DIR) / "host/ppd")) {
+    sources.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(checked, sources);
 }
 
 TEST_F(Package, TheUnpackedDialogDrawsThePanel) {

@@ -8,6 +8,7 @@ include(GNUInstallDirs)
 set(ORVANE_INSTALL_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/orvane-kv900)
 set(ORVANE_INSTALL_BUNDLE_DIR ${ORVANE_INSTALL_PRIVATE_DIR}/${ORVANE_BUNDLE_NAME}.plugin)
 set(ORVANE_PACKAGE_NAME orvane-kv900-job-handling)
+set(ORVANE_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${ORVANE_PACKAGE_NAME})
 
 # Relative paths between the install directories, for the lookups and the RPATHs.
 function(orvane_relative_path variable from to)
@@ -83,7 +84,10 @@ list(APPEND compressed_docs ${changelog})
 add_custom_target(orvane-compressed-docs ALL DEPENDS ${compressed_docs})
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/packaging)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${changelog}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${ORVANE_PACKAGE_NAME})
+        DESTINATION ${ORVANE_INSTALL_DOC_DIR})
+# The README as it is, uncompressed: the programs' messages name it by its
+# path, for the user to open as it lies.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${ORVANE_INSTALL_DOC_DIR})
 
 # Everything the rules above install, for building only that.
 add_custom_target(orvane-installed)

@@ -19,6 +19,7 @@ const std::string kPackage = "orvane-kv900-job-handling";
 const std::string kPrivateDir = std::string("usr/") + ORVANE_TEST_PACKAGE_PRIVATE_DIR;
 const std::string kBundleDir = kPrivateDir + "/OrvanePrintPdeKv900JC.plugin";
 const std::string kPpdDir = std::string("usr/") + ORVANE_TEST_PACKAGE_PPD_DIR;
+const std::string kDocDir = "usr/share/doc/" + kPackage;
 
 // The files of a source directory, as they are meant to lie under `installed`.
 void AddTree(const std::string& sourceDir, const std::string& installed,
@@ -45,8 +46,9 @@ std::set<std::string> MeantFiles() {
       "usr/share/man/man1/pde-dialog.1.gz",
       "usr/share/man/man1/pde-decode.1.gz",
       "usr/share/man/man1/mfp-sim.1.gz",
-      "usr/share/doc/" + kPackage + "/copyright",
-      "usr/share/doc/" + kPackage + "/changelog.Debian.gz",
+      kDocDir + "/README.md",
+      kDocDir + "/copyright",
+      kDocDir + "/changelog.Debian.gz",
   };
   if (ORVANE_TEST_WITH_DIALOG) {
     files.insert("usr/bin/pde-dialog");

@@ -4,8 +4,12 @@
 include(GNUInstallDirs)
 
 # The platform library and the plug-in bundle are the programs' own, not for
-# other programs to link: a private directory.
+# other programs to link: a private directory. The library lies one folder
+# further down, as the dynamic linker's cache has nothing to do with it: in
+# a folder right below lib/, CPack would give the package maintainer scripts
+# that run ldconfig.
 set(ORVANE_INSTALL_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/orvane-kv900)
+set(ORVANE_INSTALL_LIBRARY_DIR ${ORVANE_INSTALL_PRIVATE_DIR}/lib)
 set(ORVANE_INSTALL_BUNDLE_DIR ${ORVANE_INSTALL_PRIVATE_DIR}/${ORVANE_BUNDLE_NAME}.plugin)
 set(ORVANE_PACKAGE_NAME orvane-kv900-job-handling)
 set(ORVANE_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${ORVANE_PACKAGE_NAME})
@@ -17,9 +21,9 @@ function(orvane_relative_path variable from to)
 endfunction()
 orvane_relative_path(bundle_from_programs ${CMAKE_INSTALL_BINDIR} ${ORVANE_INSTALL_BUNDLE_DIR})
 orvane_relative_path(data_from_programs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR})
-orvane_relative_path(data_from_library ${ORVANE_INSTALL_PRIVATE_DIR} ${CMAKE_INSTALL_DATADIR})
-orvane_relative_path(private_from_programs ${CMAKE_INSTALL_BINDIR} ${ORVANE_INSTALL_PRIVATE_DIR})
-orvane_relative_path(private_from_bundle ${ORVANE_INSTALL_BUNDLE_DIR} ${ORVANE_INSTALL_PRIVATE_DIR})
+orvane_relative_path(data_from_library ${ORVANE_INSTALL_LIBRARY_DIR} ${CMAKE_INSTALL_DATADIR})
+orvane_relative_path(library_from_programs ${CMAKE_INSTALL_BINDIR} ${ORVANE_INSTALL_LIBRARY_DIR})
+orvane_relative_path(library_from_bundle ${ORVANE_INSTALL_BUNDLE_DIR} ${ORVANE_INSTALL_LIBRARY_DIR})
 
 target_compile_definitions(orvane-platform PRIVATE
   ORVANE_INSTALLED_BUNDLE_FROM_PROGRAMS="${bundle_from_programs}"
@@ -33,7 +37,7 @@ if(TARGET pde-dialog)
 endif()
 foreach(program IN LISTS ORVANE_INSTALLED_PROGRAMS)
   if(NOT program STREQUAL "mfp-sim")
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${private_from_programs}")
+    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${library_from_programs}")
   endif()
 endforeach()
 install(TARGETS ${ORVANE_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -49,8 +53,8 @@ if(TARGET pde-dialog AND EXISTS ${ORVANE_DESKTOP_DIR}/pde-dialog.desktop)
 endif()
 
 # ---- The platform library and the plug-in bundle --------------------------
-install(TARGETS orvane-platform LIBRARY DESTINATION ${ORVANE_INSTALL_PRIVATE_DIR})
-set_target_properties(${ORVANE_BUNDLE_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN/${private_from_bundle}")
+install(TARGETS orvane-platform LIBRARY DESTINATION ${ORVANE_INSTALL_LIBRARY_DIR})
+set_target_properties(${ORVANE_BUNDLE_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN/${library_from_bundle}")
 install(TARGETS ${ORVANE_BUNDLE_NAME} LIBRARY DESTINATION ${ORVANE_INSTALL_BUNDLE_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${ORVANE_INSTALL_BUNDLE_DIR}/Resources)
 

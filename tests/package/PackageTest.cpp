@@ -40,7 +40,7 @@ std::set<std::string> MeantFiles() {
       "usr/bin/pde-host",
       "usr/bin/pde-decode",
       "usr/bin/mfp-sim",
-      kPrivateDir + "/liborvane-platform.so",
+      std::string("usr/") + ORVANE_TEST_PACKAGE_LIBRARY_DIR + "/liborvane-platform.so",
       kBundleDir + "/OrvanePrintPdeKv900JC.so",
       "usr/share/man/man1/pde-host.1.gz",
       "usr/share/man/man1/pde-dialog.1.gz",
@@ -128,6 +128,19 @@ TEST_F(Package, LintianFindsNoError) {
   int status = 0;
   std::string out = RunCommand("lintian --fail-on error " + ShellQuote(deb_) + " 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
+}
+
+// The platform library lies in a private directory, out of the dynamic
+// linker's cache: installing and removing the package runs nothing.
+TEST_F(Package, HasNoMaintainerScripts) {
+  int status = 0;
+  std::string members =
+      RunCommand("dpkg-deb --ctrl-tarfile " + ShellQuote(deb_) + " | tar -t", &status);
+  ASSERT_EQ(status, 0) << members;
+  EXPECT_NE(members.find("./control"), std::string::npos) << members;
+  for (const char* script : {"preinst", "postinst", "prerm", "postrm", "triggers"}) {
+    EXPECT_EQ(members.find(std::string("./") + script), std::string::npos) << members;
+  }
 }
 
 TEST_F(Package, DependsOnTheLibrariesItsBinariesLink) {

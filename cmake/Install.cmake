@@ -31,16 +31,17 @@ target_compile_definitions(orvane-platform PRIVATE
   ORVANE_INSTALLED_DATA_FROM_LIBRARY="${data_from_library}")
 
 # ---- Programs -------------------------------------------------------------
-set(ORVANE_INSTALLED_PROGRAMS pde-host pde-decode mfp-sim)
+# The programs a user runs go on the PATH. Those for tests and demonstrations
+# only (the device's stand-in) go to the private directory, off the PATH.
+set(ORVANE_INSTALLED_PROGRAMS pde-host pde-decode)
 if(TARGET pde-dialog)
   list(APPEND ORVANE_INSTALLED_PROGRAMS pde-dialog)
 endif()
-foreach(program IN LISTS ORVANE_INSTALLED_PROGRAMS)
-  if(NOT program STREQUAL "mfp-sim")
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${library_from_programs}")
-  endif()
-endforeach()
+set(ORVANE_INSTALLED_PRIVATE_PROGRAMS mfp-sim)
+set_target_properties(${ORVANE_INSTALLED_PROGRAMS} PROPERTIES
+                      INSTALL_RPATH "$ORIGIN/${library_from_programs}")
 install(TARGETS ${ORVANE_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${ORVANE_INSTALLED_PRIVATE_PROGRAMS} RUNTIME DESTINATION ${ORVANE_INSTALL_PRIVATE_DIR})
 
 # pde-dialog's desktop entry, so that a file manager's "Open With" prints
 # through it, and the entry's icon.
@@ -95,6 +96,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${ORVANE_INSTALL_DOC_DIR
 
 # Everything the rules above install, for building only that.
 add_custom_target(orvane-installed)
-add_dependencies(orvane-installed ${ORVANE_INSTALLED_PROGRAMS} ${ORVANE_BUNDLE_NAME} orvane-compressed-docs)
+add_dependencies(orvane-installed ${ORVANE_INSTALLED_PROGRAMS} ${ORVANE_INSTALLED_PRIVATE_PROGRAMS}
+                 ${ORVANE_BUNDLE_NAME} orvane-compressed-docs)
 
 include(cmake/Package.cmake)

@@ -21,8 +21,9 @@ driver.
 
 This package holds the panel's plug-in bundle and the programs that host it:
 pde-dialog, the Print dialog on screen; pde-host, a scriptable headless
-dialog; pde-decode, the driver's view of a job's print settings; and
-mfp-sim, a stand-in for the printer's folder-list service.")
+dialog; pde-decode, the driver's view of a job's print settings; and, off
+the PATH for tests and demonstrations, mfp-sim, a stand-in for the printer's
+folder-list service. The printer's PPDs lie where CUPS looks for drivers.")
 # The dependencies are those of the binaries, as dpkg-shlibdeps finds them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)

@@ -32,14 +32,15 @@ void AddTree(const std::string& sourceDir, const std::string& installed,
   }
 }
 
-// Every file the package is meant to hold, and nothing else: the programs,
-// the platform library, the bundle with its resources, the shared data, the
-// manual pages and Debian's documents.
+// Every file the package is meant to hold, and nothing else: the programs on
+// the PATH, the device's stand-in off it beside the platform library, the
+// bundle with its resources, the PPDs where CUPS looks for drivers, the shared
+// data, the manual pages, the README and Debian's documents.
 std::set<std::string> MeantFiles() {
   std::set<std::string> files = {
       "usr/bin/pde-host",
       "usr/bin/pde-decode",
-      "usr/bin/mfp-sim",
+      kPrivateDir + "/mfp-sim",
       std::string("usr/") + ORVANE_TEST_PACKAGE_LIBRARY_DIR + "/liborvane-platform.so",
       kBundleDir + "/OrvanePrintPdeKv900JC.so",
       "usr/share/man/man1/pde-host.1.gz",
@@ -176,6 +177,15 @@ TEST_F(Package, TheUnpackedTreeRunsTheDemoJobLikeTheBuildTree) {
   ASSERT_EQ(status, 0) << decoded;
   EXPECT_NE(decoded.find("\"jobSuspendKey\": \"match\""), std::string::npos) << decoded;
   EXPECT_NE(decoded.find("\"jobSuspend2Key\": \"1234\""), std::string::npos) << decoded;
+}
+
+// The device's stand-in runs from the private directory, off the PATH.
+TEST_F(Package, TheUnpackedSimulatorRunsFromThePrivateDirectory) {
+  std::string root = Unpack("root-simulator");
+  int status = 0;
+  std::string usage = RunCommand(root + "/" + kPrivateDir + "/mfp-sim --help 2>&1", &status);
+  EXPECT_EQ(status, 0) << usage;
+  EXPECT_EQ(usage.rfind("usage: mfp-sim", 0), 0u) << usage;
 }
 
 // Every PPD the package puts where CUPS looks for drivers passes CUPS's own

@@ -93,6 +93,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${changelog}
 # The README as it is, uncompressed: the programs' messages name it by its
 # path, for the user to open as it lies.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${ORVANE_INSTALL_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${ORVANE_PACKAGE_NAME})
 
 # Everything the rules above install, for building only that.
 add_custom_target(orvane-installed)

@@ -50,6 +50,7 @@ std::set<std::string> MeantFiles() {
       kDocDir + "/README.md",
       kDocDir + "/copyright",
       kDocDir + "/changelog.Debian.gz",
+      "usr/share/lintian/overrides/" + kPackage,
   };
   if (ORVANE_TEST_WITH_DIALOG) {
     files.insert("usr/bin/pde-dialog");
@@ -125,9 +126,10 @@ TEST_F(Package, ListsExactlyTheFilesMeant) {
     EXPECT_TRUE(meant.count(file)) << "not meant: " << file;
 }
 
-TEST_F(Package, LintianFindsNoError) {
+TEST_F(Package, LintianFindsNoErrorOrWarning) {
   int status = 0;
-  std::string out = RunCommand("lintian --fail-on error " + ShellQuote(deb_) + " 2>&1", &status);
+  std::string out =
+      RunCommand("lintian --fail-on error,warning " + ShellQuote(deb_) + " 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
 }
 

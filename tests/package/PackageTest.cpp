@@ -156,6 +156,28 @@ TEST_F(Package, DependsOnTheLibrariesItsBinariesLink) {
   EXPECT_EQ(depends.find("orvane"), std::string::npos) << "the private library is no dependency";
 }
 
+// pde-dialog opens no window without Qt's xcb platform plug-in: the package
+// that holds it on this system is a dependency.
+TEST_F(Package, DependsOnThePackageOfTheDialogsPlatformPlugin) {
+  if (!ORVANE_TEST_WITH_DIALOG) GTEST_SKIP() << "pde-dialog is not built here";
+  int status = 0;
+  std::string owner =
+      RunCommand("dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' 2>&1", &status);
+  ASSERT_EQ(status, 0) << owner;
+  owner = owner.substr(0, owner.find_first_of(":,"));
+  std::string depends = RunCommand("dpkg-deb -f " + ShellQuote(deb_) + " Depends", &status);
+  ASSERT_EQ(status, 0);
+  std::istringstream relations(depends);
+  std::set<std::string> named;
+  for (std::string relation; std::getline(relations, relation, ',');) {
+    std::istringstream words(relation);
+    std::string package;
+    words >> package;
+    named.insert(package);
+  }
+  EXPECT_TRUE(named.count(owner)) << owner << " in: " << depends;
+}
+
 TEST_F(Package, TheUnpackedTreeRunsTheDemoJobLikeTheBuildTree) {
   std::string root = Unpack("root");
   const std::string fixed = " --now 2026-12-12T09:05:03+09:00 --full-name 'Ann Example'";

@@ -215,9 +215,10 @@ TEST_F(Package, TheUnpackedSimulatorRunsFromThePrivateDirectory) {
 // Every PPD the package puts where CUPS looks for drivers passes CUPS's own
 // check of a driver's PPD, as it lies in the package.
 TEST_F(Package, ThePpdsWhereCupsLooksForDriversPassCupsTestPpd) {
-  std::string root = Unpack("root-ppds");
+  const fs::path drivers = fs::path(Unpack("root-ppds")) / "usr/share/ppd";
+  ASSERT_TRUE(fs::is_directory(drivers)) << "no " << drivers;
   std::set<std::string> checked;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / "usr/share/ppd")) {
+  for (const auto& entry : fs::recursive_directory_iterator(drivers)) {
     if (!entry.is_regular_file()) continue;
     int status = 0;
     std::string out =

@@ -4,10 +4,15 @@
 include(GNUInstallDirs)
 
 # The platform library and the plug-in bundle are the programs' own, not for
-# other programs to link: a private directory.
+# other programs to link: a private directory. The library lies one folder
+# further down, as the dynamic linker's cache has nothing to do with it: in
+# a folder right below lib/, CPack would give the package maintainer scripts
+# that run ldconfig.
 set(ORVANE_INSTALL_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/orvane-kv900)
+set(ORVANE_INSTALL_LIBRARY_DIR ${ORVANE_INSTALL_PRIVATE_DIR}/lib)
 set(ORVANE_INSTALL_BUNDLE_DIR ${ORVANE_INSTALL_PRIVATE_DIR}/${ORVANE_BUNDLE_NAME}.plugin)
 set(ORVANE_PACKAGE_NAME orvane-kv900-job-handling)
+set(ORVANE_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${ORVANE_PACKAGE_NAME})
 
 # Relative paths between the install directories, for the lookups and the RPATHs.
 function(orvane_relative_path variable from to)
@@ -16,9 +21,9 @@ function(orvane_relative_path variable from to)
 endfunction()
 orvane_relative_path(bundle_from_programs ${CMAKE_INSTALL_BINDIR} ${ORVANE_INSTALL_BUNDLE_DIR})
 orvane_relative_path(data_from_programs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR})
-orvane_relative_path(data_from_library ${ORVANE_INSTALL_PRIVATE_DIR} ${CMAKE_INSTALL_DATADIR})
-orvane_relative_path(private_from_programs ${CMAKE_INSTALL_BINDIR} ${ORVANE_INSTALL_PRIVATE_DIR})
-orvane_relative_path(private_from_bundle ${ORVANE_INSTALL_BUNDLE_DIR} ${ORVANE_INSTALL_PRIVATE_DIR})
+orvane_relative_path(data_from_library ${ORVANE_INSTALL_LIBRARY_DIR} ${CMAKE_INSTALL_DATADIR})
+orvane_relative_path(library_from_programs ${CMAKE_INSTALL_BINDIR} ${ORVANE_INSTALL_LIBRARY_DIR})
+orvane_relative_path(library_from_bundle ${ORVANE_INSTALL_BUNDLE_DIR} ${ORVANE_INSTALL_LIBRARY_DIR})
 
 target_compile_definitions(orvane-platform PRIVATE
   ORVANE_INSTALLED_BUNDLE_FROM_PROGRAMS="${bundle_from_programs}"
@@ -26,16 +31,17 @@ target_compile_definitions(orvane-platform PRIVATE
   ORVANE_INSTALLED_DATA_FROM_LIBRARY="${data_from_library}")
 
 # ---- Programs -------------------------------------------------------------
-set(ORVANE_INSTALLED_PROGRAMS pde-host pde-decode mfp-sim)
+# The programs a user runs go on the PATH. Those for tests and demonstrations
+# only (the device's stand-in) go to the private directory, off the PATH.
+set(ORVANE_INSTALLED_PROGRAMS pde-host pde-decode)
 if(TARGET pde-dialog)
   list(APPEND ORVANE_INSTALLED_PROGRAMS pde-dialog)
 endif()
-foreach(program IN LISTS ORVANE_INSTALLED_PROGRAMS)
-  if(NOT program STREQUAL "mfp-sim")
-    set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${private_from_programs}")
-  endif()
-endforeach()
+set(ORVANE_INSTALLED_PRIVATE_PROGRAMS mfp-sim)
+set_target_properties(${ORVANE_INSTALLED_PROGRAMS} PROPERTIES
+                      INSTALL_RPATH "$ORIGIN/${library_from_programs}")
 install(TARGETS ${ORVANE_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${ORVANE_INSTALLED_PRIVATE_PROGRAMS} RUNTIME DESTINATION ${ORVANE_INSTALL_PRIVATE_DIR})
 
 # pde-dialog's desktop entry, so that a file manager's "Open With" prints
 # through it, and the entry's icon.
@@ -48,13 +54,16 @@ if(TARGET pde-dialog AND EXISTS ${ORVANE_DESKTOP_DIR}/pde-dialog.desktop)
 endif()
 
 # ---- The platform library and the plug-in bundle --------------------------
-install(TARGETS orvane-platform LIBRARY DESTINATION ${ORVANE_INSTALL_PRIVATE_DIR})
-set_target_properties(${ORVANE_BUNDLE_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN/${private_from_bundle}")
+install(TARGETS orvane-platform LIBRARY DESTINATION ${ORVANE_INSTALL_LIBRARY_DIR})
+set_target_properties(${ORVANE_BUNDLE_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN/${library_from_bundle}")
 install(TARGETS ${ORVANE_BUNDLE_NAME} LIBRARY DESTINATION ${ORVANE_INSTALL_BUNDLE_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION ${ORVANE_INSTALL_BUNDLE_DIR}/Resources)
 
-# ---- Shared data: the sample PPDs and the platform's icons ----------------
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ppd/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pde-host)
+# ---- Shared data: the PPDs and the platform's icons -----------------------
+# The PPDs lie where CUPS looks for drivers (lpinfo -m, lpadmin -m), and
+# pde-host finds its sample printer's there.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/host/ppd/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/${ORVANE_PPD_FOLDER})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/icons/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane-platform/icons)
 
@@ -80,10 +89,16 @@ list(APPEND compressed_docs ${changelog})
 add_custom_target(orvane-compressed-docs ALL DEPENDS ${compressed_docs})
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/packaging)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${changelog}
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${ORVANE_PACKAGE_NAME})
+        DESTINATION ${ORVANE_INSTALL_DOC_DIR})
+# The README as it is, uncompressed: the programs' messages name it by its
+# path, for the user to open as it lies.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${ORVANE_INSTALL_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${ORVANE_PACKAGE_NAME})
 
 # Everything the rules above install, for building only that.
 add_custom_target(orvane-installed)
-add_dependencies(orvane-installed ${ORVANE_INSTALLED_PROGRAMS} ${ORVANE_BUNDLE_NAME} orvane-compressed-docs)
+add_dependencies(orvane-installed ${ORVANE_INSTALLED_PROGRAMS} ${ORVANE_INSTALLED_PRIVATE_PROGRAMS}
+                 ${ORVANE_BUNDLE_NAME} orvane-compressed-docs)
 
 include(cmake/Package.cmake)

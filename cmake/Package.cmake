@@ -21,9 +21,13 @@ driver.
 
 This package holds the panel's plug-in bundle and the programs that host it:
 pde-dialog, the Print dialog on screen; pde-host, a scriptable headless
-dialog; pde-decode, the driver's view of a job's print settings; and
-mfp-sim, a stand-in for the printer's folder-list service.")
+dialog; pde-decode, the driver's view of a job's print settings; and, off
+the PATH for tests and demonstrations, mfp-sim, a stand-in for the printer's
+folder-list service. The printer's PPDs lie where CUPS looks for drivers.")
 # The dependencies are those of the binaries, as dpkg-shlibdeps finds them.
+# Debian 12 ships Qt's xcb platform plug-in, without which pde-dialog opens
+# no window, in libqt6gui6 (qt6-qpa-plugins holds only others, VNC's among
+# them); pde-dialog links libqt6gui6, so dpkg-shlibdeps names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
 # Packaging only gathers what the build made; scripts/package.sh builds first.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the programs, the plug-in and their data into
-# build/ and checks it with lintian, which must report no error.
+# build/ and checks it with lintian, which must report no error and no warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -8,5 +8,5 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/nul
 cmake --build build -j"$(nproc)" --target orvane-installed
 (cd build && cpack -G DEB)
 package=$(ls -t build/*.deb | head -n 1)
-lintian --fail-on error "$package"
+lintian --fail-on error,warning "$package"
 echo "$package"

@@ -83,8 +83,7 @@ void UseBuiltDefaults(HostOptions* options) {
   std::string exeDir = ExecutableDirectory();
   if (options->bundle.empty()) options->bundle = platform::BundleBesidePrograms(exeDir);
   if (options->printer) return;
-  if (options->ppd.empty())
-    options->ppd = platform::DataBesidePrograms(exeDir) + "/pde-host/kv900.ppd";
+  if (options->ppd.empty()) options->ppd = platform::PpdsBesidePrograms(exeDir) + "/kv900.ppd";
   if (!options->deviceURI) options->deviceURI = kSampleDeviceURI;
   if (!options->printerID) options->printerID = kSamplePrinterID;
 }

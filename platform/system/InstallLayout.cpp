@@ -13,6 +13,10 @@
 #ifndef ORVANE_INSTALLED_DATA_FROM_LIBRARY
 #define ORVANE_INSTALLED_DATA_FROM_LIBRARY "../share"
 #endif
+// The PPDs' folder within the shared data, the same in both trees.
+#ifndef ORVANE_PPD_FOLDER
+#define ORVANE_PPD_FOLDER "ppd/orvane-kv900"
+#endif
 
 namespace platform {
 
@@ -39,6 +43,10 @@ std::string DataBesidePrograms(const std::string& programDir) {
 
 std::string DataBesideLibrary(const std::string& libraryDir) {
   return FirstExistingBeside(libraryDir, {"../share", ORVANE_INSTALLED_DATA_FROM_LIBRARY});
+}
+
+std::string PpdsBesidePrograms(const std::string& programDir) {
+  return DataBesidePrograms(programDir) + "/" ORVANE_PPD_FOLDER;
 }
 
 }  // namespace platform

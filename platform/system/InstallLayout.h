@@ -20,5 +20,8 @@ std::string BundleBesidePrograms(const std::string& programDir);
 std::string DataBesidePrograms(const std::string& programDir);
 // The shared data, seen from the directory of the platform library.
 std::string DataBesideLibrary(const std::string& libraryDir);
+// The folder of the kv900's PPDs, seen from the directory of the programs: in
+// an installed tree it is where CUPS looks for drivers.
+std::string PpdsBesidePrograms(const std::string& programDir);
 
 }  // namespace platform

@@ -259,6 +259,19 @@ class DocumentExample : public ::testing::TestWithParam<Example> {
 testsupport::PrivateScheduler* DocumentExample::scheduler_ = nullptr;
 std::string DocumentExample::schedulerError_;
 
+// An example as it runs against this build tree: the programs an installed
+// tree keeps off the PATH, which an example names by their installed path,
+// are this tree's bin/.
+std::string AgainstTheBuildTree(std::string script) {
+  const std::string installed = std::string("/usr/") + ORVANE_TEST_PACKAGE_PRIVATE_DIR + "/";
+  const std::string built = std::string(ORVANE_TEST_BIN_DIR) + "/";
+  for (size_t at = script.find(installed); at != std::string::npos;
+       at = script.find(installed, at + built.size())) {
+    script.replace(at, installed.size(), built);
+  }
+  return script;
+}
+
 // The example runs in a scratch directory where "build" is this build tree
 // and the programs are on the PATH, with a home of its own, as a user runs
 // it from the top of a clone or after installing.
@@ -271,7 +284,7 @@ TEST_P(DocumentExample, RunsAndShowsItsOutput) {
   fs::create_directories(dir.File("runtime"));
   fs::permissions(dir.File("runtime"), fs::perms::owner_all);
   std::ofstream(dir.File("report.pdf")) << kReport;
-  std::ofstream(dir.File("example.sh")) << example.script;
+  std::ofstream(dir.File("example.sh")) << AgainstTheBuildTree(example.script);
 
   // The example runs as a process group of its own, which is ended with
   // whatever it left running in the background.

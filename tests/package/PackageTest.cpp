@@ -18,6 +18,8 @@ using testsupport::ShellQuote;
 const std::string kPackage = "orvane-kv900-job-handling";
 const std::string kPrivateDir = std::string("usr/") + ORVANE_TEST_PACKAGE_PRIVATE_DIR;
 const std::string kBundleDir = kPrivateDir + "/OrvanePrintPdeKv900JC.plugin";
+const std::string kPpdDir = std::string("usr/") + ORVANE_TEST_PACKAGE_PPD_DIR;
+const std::string kDocDir = "usr/share/doc/" + kPackage;
 
 // The files of a source directory, as they are meant to lie under `installed`.
 void AddTree(const std::string& sourceDir, const std::string& installed,
@@ -30,22 +32,25 @@ void AddTree(const std::string& sourceDir, const std::string& installed,
   }
 }
 
-// Every file the package is meant to hold, and nothing else: the programs,
-// the platform library, the bundle with its resources, the shared data, the
-// manual pages and Debian's documents.
+// Every file the package is meant to hold, and nothing else: the programs on
+// the PATH, the device's stand-in off it beside the platform library, the
+// bundle with its resources, the PPDs where CUPS looks for drivers, the shared
+// data, the manual pages, the README and Debian's documents.
 std::set<std::string> MeantFiles() {
   std::set<std::string> files = {
       "usr/bin/pde-host",
       "usr/bin/pde-decode",
-      "usr/bin/mfp-sim",
-      kPrivateDir + "/liborvane-platform.so",
+      kPrivateDir + "/mfp-sim",
+      std::string("usr/") + ORVANE_TEST_PACKAGE_LIBRARY_DIR + "/liborvane-platform.so",
       kBundleDir + "/OrvanePrintPdeKv900JC.so",
       "usr/share/man/man1/pde-host.1.gz",
       "usr/share/man/man1/pde-dialog.1.gz",
       "usr/share/man/man1/pde-decode.1.gz",
       "usr/share/man/man1/mfp-sim.1.gz",
-      "usr/share/doc/" + kPackage + "/copyright",
-      "usr/share/doc/" + kPackage + "/changelog.Debian.gz",
+      kDocDir + "/README.md",
+      kDocDir + "/copyright",
+      kDocDir + "/changelog.Debian.gz",
+      "usr/share/lintian/overrides/" + kPackage,
   };
   if (ORVANE_TEST_WITH_DIALOG) {
     files.insert("usr/bin/pde-dialog");
@@ -55,7 +60,7 @@ std::set<std::string> MeantFiles() {
     }
   }
   AddTree("resources", kBundleDir + "/Resources", &files);
-  AddTree("host/ppd", "usr/share/pde-host", &files);
+  AddTree("host/ppd", kPpdDir, &files);
   AddTree("platform/icons", "usr/share/orvane-platform/icons", &files);
   return files;
 }
@@ -121,10 +126,24 @@ TEST_F(Package, ListsExactlyTheFilesMeant) {
     EXPECT_TRUE(meant.count(file)) << "not meant: " << file;
 }
 
-TEST_F(Package, LintianFindsNoError) {
+TEST_F(Package, LintianFindsNoErrorOrWarning) {
   int status = 0;
-  std::string out = RunCommand("lintian --fail-on error " + ShellQuote(deb_) + " 2>&1", &status);
+  std::string out =
+      RunCommand("lintian --fail-on error,warning " + ShellQuote(deb_) + " 2>&1", &status);
   EXPECT_EQ(status, 0) << out;
+}
+
+// The platform library lies in a private directory, out of the dynamic
+// linker's cache: installing and removing the package runs nothing.
+TEST_F(Package, HasNoMaintainerScripts) {
+  int status = 0;
+  std::string members =
+      RunCommand("dpkg-deb --ctrl-tarfile " + ShellQuote(deb_) + " | tar -t", &status);
+  ASSERT_EQ(status, 0) << members;
+  EXPECT_NE(members.find("./control"), std::string::npos) << members;
+  for (const char* script : {"preinst", "postinst", "prerm", "postrm", "triggers"}) {
+    EXPECT_EQ(members.find(std::string("./") + script), std::string::npos) << members;
+  }
 }
 
 TEST_F(Package, DependsOnTheLibrariesItsBinariesLink) {
@@ -135,6 +154,28 @@ TEST_F(Package, DependsOnTheLibrariesItsBinariesLink) {
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in: " << depends;
   }
   EXPECT_EQ(depends.find("orvane"), std::string::npos) << "the private library is no dependency";
+}
+
+// pde-dialog opens no window without Qt's xcb platform plug-in: the package
+// that holds it on this system is a dependency.
+TEST_F(Package, DependsOnThePackageOfTheDialogsPlatformPlugin) {
+  if (!ORVANE_TEST_WITH_DIALOG) GTEST_SKIP() << "pde-dialog is not built here";
+  int status = 0;
+  std::string owner =
+      RunCommand("dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' 2>&1", &status);
+  ASSERT_EQ(status, 0) << owner;
+  owner = owner.substr(0, owner.find_first_of(":,"));
+  std::string depends = RunCommand("dpkg-deb -f " + ShellQuote(deb_) + " Depends", &status);
+  ASSERT_EQ(status, 0);
+  std::istringstream relations(depends);
+  std::set<std::string> named;
+  for (std::string relation; std::getline(relations, relation, ',');) {
+    std::istringstream words(relation);
+    std::string package;
+    words >> package;
+    named.insert(package);
+  }
+  EXPECT_TRUE(named.count(owner)) << owner << " in: " << depends;
 }
 
 TEST_F(Package, TheUnpackedTreeRunsTheDemoJobLikeTheBuildTree) {
@@ -160,6 +201,36 @@ TEST_F(Package, TheUnpackedTreeRunsTheDemoJobLikeTheBuildTree) {
   ASSERT_EQ(status, 0) << decoded;
   EXPECT_NE(decoded.find("\"jobSuspendKey\": \"match\""), std::string::npos) << decoded;
   EXPECT_NE(decoded.find("\"jobSuspend2Key\": \"1234\""), std::string::npos) << decoded;
+}
+
+// The device's stand-in runs from the private directory, off the PATH.
+TEST_F(Package, TheUnpackedSimulatorRunsFromThePrivateDirectory) {
+  std::string root = Unpack("root-simulator");
+  int status = 0;
+  std::string usage = RunCommand(root + "/" + kPrivateDir + "/mfp-sim --help 2>&1", &status);
+  EXPECT_EQ(status, 0) << usage;
+  EXPECT_EQ(usage.rfind("usage: mfp-sim", 0), 0u) << usage;
+}
+
+// Every PPD the package puts where CUPS looks for drivers passes CUPS's own
+// check of a driver's PPD, as it lies in the package.
+TEST_F(Package, ThePpdsWhereCupsLooksForDriversPassCupsTestPpd) {
+  const fs::path drivers = fs::path(Unpack("root-ppds")) / "usr/share/ppd";
+  ASSERT_TRUE(fs::is_directory(drivers)) << "no " << drivers;
+  std::set<std::string> checked;
+  for (const auto& entry : fs::recursive_directory_iterator(drivers)) {
+    if (!entry.is_regular_file()) continue;
+    int status = 0;
+    std::string out =
+        RunCommand("cupstestppd -W all " + ShellQuote(entry.path().string()) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    checked.insert(entry.path().filename().string());
+  }
+  std::set<std::string> sources;
+  for (const auto& entry : fs::directory_iterator(fs::path(ORVANE_TEST_SOURCE_DIR) / "host/ppd")) {
+    sources.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(checked, sources);
 }
 
 TEST_F(Package, TheUnpackedDialogDrawsThePanel) {

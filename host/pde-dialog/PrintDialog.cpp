@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "host/common/HostOptions.h"
+#include "host/common/JobPrivacy.h"
 #include "host/common/PluginHost.h"
 #include "host/common/QueueJob.h"
 #include "host/common/SettingsFile.h"
@@ -345,7 +346,7 @@ void PrintDialog::Print() {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
-    privacy_.Check(this, queue, jobId_);
+    privacy_.Check(this, queue, jobId_, host::SecretNames(job.options));
     if (answer == HeldJobAnswer::kHoldOnServer) {
       TellHeldOnServer(this, host::ReleaseCommand(queue, jobId_));
     }

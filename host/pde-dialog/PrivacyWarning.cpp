@@ -7,12 +7,11 @@
 
 namespace pdedialog {
 
-std::vector<std::string> PrivacyWarning::Check(QWidget* parent, const std::string& queue,
-                                               int jobId) {
-  std::vector<std::string> readable =
-      host::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
-  if (readable.empty() || !warned_.insert(queue).second) return readable;
-  std::string detail = host::ReadableByOthersWarning(queue, readable) +
+std::optional<std::vector<std::string>> PrivacyWarning::Check(
+    QWidget* parent, const std::string& queue, int jobId, const std::vector<std::string>& names) {
+  std::optional<std::vector<std::string>> readable = host::ReadableByOthers(jobId, names);
+  if (!readable || readable->empty() || !warned_.insert(queue).second) return readable;
+  std::string detail = host::ReadableByOthersWarning(queue, *readable) +
                        ".\n\nThe administrator keeps them private with these lines in each "
                        "<Policy> of cupsd.conf:\n" +
                        host::JobPrivacyPolicyLines() + "and, outside the policies:\n" +

@@ -444,27 +444,13 @@ TEST(JobPrivacy, TheCheckGivesUpWithinItsTimeWhenItCannotTellAndLeavesNothingOpe
   }
 }
 
-// Two IPP Everywhere printers on a bus of their own, the second keeping pass
-// codes and both accounts; made once, for schedulers that each test makes.
-struct PrinterLab {
-  testsupport::PrivateSystemBus bus;
-  testsupport::IppEvePrinter plain;
-  testsupport::IppEvePrinter keeps;
-
-  bool Start(std::string* error) {
-    using Keeps = testsupport::IppEvePrinter::Keeps;
-    return bus.Start(error) && plain.Start(bus, Keeps::kNothing, error) &&
-           keeps.Start(bus, Keeps::kJobHandling, error, &plain);
-  }
-};
-
 // A driverless queue "qa" of the printer that keeps everything, on a
 // scheduler with the lines a case gives, and pde-host sending it a job as
-// a user would.
+// a user would; the printers are started once for the suite.
 class DriverlessPrivacy : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    lab_ = new PrinterLab();
+    lab_ = new testsupport::DriverlessPrinters();
     if (!lab_->Start(&labError_)) {
       delete lab_;
       lab_ = nullptr;
@@ -476,10 +462,7 @@ class DriverlessPrivacy : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(lab_, nullptr) << labError_;
-    // A raster document reaches the printer unfiltered, whatever filters
-    // the machine has.
-    std::ofstream(dir.File("page.urf"), std::ios::binary)
-        << std::string("UNIRAST\0\0\0\0\1", 12) << "a page";
+    testsupport::WriteRasterPage(dir.File("page.urf"));
   }
 
   // Starts `scheduler` with `policy` and the queue qa, stopped when
@@ -514,12 +497,12 @@ class DriverlessPrivacy : public ::testing::Test {
   }
   std::string Stderr() const { return testsupport::ReadTextFile(dir.File("stderr")); }
 
-  static PrinterLab* lab_;
+  static testsupport::DriverlessPrinters* lab_;
   static std::string labError_;
   testsupport::TempDir dir;
 };
 
-PrinterLab* DriverlessPrivacy::lab_ = nullptr;
+testsupport::DriverlessPrinters* DriverlessPrivacy::lab_ = nullptr;
 std::string DriverlessPrivacy::labError_;
 
 TEST_F(DriverlessPrivacy, TheReadmesLinesKeepTheAccountsFromOtherUsers) {
@@ -612,8 +595,7 @@ TEST_F(DriverlessPrivacy, WhatTheSchedulerKeepsOfAPrintedJob) {
       {"the README's lines", Promptly(ReadmePolicy()), false, true},
       {"Debian's default policy", Promptly({kDebianDefault, ""}), true, true},
       {"the README's lines at LogLevel info",
-       Promptly({ReadmePolicy().jobPrivacy, ReadmePolicy().server + "LogLevel info\n"}),
-       false,
+       Promptly({ReadmePolicy().jobPrivacy, ReadmePolicy().server + "LogLevel info\n"}), false,
        false},
   };
   for (const auto& c : cases) {

@@ -204,10 +204,12 @@ TEST(JobPrivacy, TheDocumentsGiveTheLinesTheDialogGivesTheAdministrator) {
   EXPECT_EQ(blocks[0], host::JobPrivacyPolicyLines());
   EXPECT_EQ(blocks[1], std::string(host::kJobHistoryLine) + "\n");
   // Beside the kv900's keys, the standard attributes that carry the account
-  // and user numbers on any other queue, and other dialogs' billing info.
+  // and user numbers on any other queue, other dialogs' billing info, and
+  // the document's name, which names a job named after its document.
   std::istringstream values(blocks[0].substr(blocks[0].find("JobPrivateValues ")));
   std::set<std::string> named{std::istream_iterator<std::string>(values), {}};
-  for (const char* name : {"job-account-id", "job-accounting-user-id", "job-billing"})
+  for (const char* name :
+       {"job-account-id", "job-accounting-user-id", "job-billing", "document-name-supplied"})
     EXPECT_EQ(named.count(name), 1u) << name;
   for (const std::string& key : SecretKeys())
     EXPECT_EQ(named.count(key), 1u) << key;
@@ -553,6 +555,10 @@ TEST_F(DriverlessPrivacy, TheReadmesLinesKeepTheAccountsFromOtherUsers) {
       }
     }
     EXPECT_EQ(otherBilled->count(host::kBillingAttribute), c.hidden ? 0u : 1u);
+    // The job's name is hidden either way; the document's, only by the lines.
+    EXPECT_EQ(other->count("job-name"), 0u);
+    EXPECT_EQ(other->count(host::kDocumentNameAttribute), c.hidden ? 0u : 1u);
+    EXPECT_EQ(own->at(host::kDocumentNameAttribute), "page.urf");
     // The scheduler answers the pass code to no one, not even its owner.
     for (const auto* reply : {&*other, &*own, &*admin})
       EXPECT_EQ(reply->count(host::kPassCodeAttribute), 0u);

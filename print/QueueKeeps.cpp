@@ -7,6 +7,7 @@
 
 #include "platform/text/Unicode.h"
 #include "print/CupsHandles.h"
+#include "print/JobAttributes.h"
 
 namespace print {
 namespace {
@@ -89,14 +90,14 @@ std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* err
          "cannot ask the queue " + queue + " what it keeps: " + cupsLastErrorString());
     return std::nullopt;
   }
-  ipp_attribute_t* password = Supported(dest.get(), info.get(), "job-password");
+  ipp_attribute_t* password = Supported(dest.get(), info.get(), kPassCodeAttribute);
   if (password && ippGetValueTag(password) == IPP_TAG_INTEGER && ippGetInteger(password, 0) > 0) {
     keeps.longestPassCode = static_cast<size_t>(ippGetInteger(password, 0));
     keeps.passCodePattern = PassCodePattern(queue, error);
     if (error->failure != CupsFailure::kNone) return std::nullopt;
   }
-  keeps.accountId = SupportsTrue(dest.get(), info.get(), "job-account-id");
-  keeps.accountingUserId = SupportsTrue(dest.get(), info.get(), "job-accounting-user-id");
+  keeps.accountId = SupportsTrue(dest.get(), info.get(), kAccountAttribute);
+  keeps.accountingUserId = SupportsTrue(dest.get(), info.get(), kAccountingUserAttribute);
   return keeps;
 }
 

@@ -240,4 +240,13 @@ std::string IppEvePrinter::Log() const {
   return ReadTextFile(dir_.File("log"));
 }
 
+bool DriverlessPrinters::Start(std::string* error) {
+  return bus.Start(error) && plain.Start(bus, IppEvePrinter::Keeps::kNothing, error) &&
+         keeps.Start(bus, IppEvePrinter::Keeps::kJobHandling, error, &plain);
+}
+
+void WriteRasterPage(const std::string& path) {
+  std::ofstream(path, std::ios::binary) << std::string("UNIRAST\0\0\0\0\1", 12) << "a page";
+}
+
 }  // namespace testsupport

@@ -76,4 +76,21 @@ class IppEvePrinter {
   pid_t pid_ = -1;
 };
 
+// The two printers of the driverless tests, on a bus of their own: one that
+// keeps no job handling, and one that keeps pass codes of up to 4 digits and
+// both accounts.
+struct DriverlessPrinters {
+  PrivateSystemBus bus;
+  IppEvePrinter plain;
+  IppEvePrinter keeps;
+
+  // Starts the bus and both printers. False with the reason when one
+  // cannot start.
+  bool Start(std::string* error);
+};
+
+// Writes a one-page raster document to `path`: it reaches either printer
+// unfiltered, whatever filters the machine has.
+void WriteRasterPage(const std::string& path);
+
 }  // namespace testsupport

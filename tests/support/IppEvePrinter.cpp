@@ -213,6 +213,14 @@ std::optional<std::map<std::string, std::string>> IppEvePrinter::JobRequest(
   return found;
 }
 
+std::optional<std::map<std::string, std::string>> IppEvePrinter::WaitForJobRequest(
+    const std::string& title) const {
+  for (auto end = Clock::now() + kPrintLimit;; std::this_thread::sleep_for(kPoll)) {
+    std::optional<std::map<std::string, std::string>> request = JobRequest(title);
+    if (request || Clock::now() >= end) return request;
+  }
+}
+
 std::optional<std::map<std::string, std::string>> IppEvePrinter::WaitForPrinted(
     const std::string& title) const {
   for (auto end = Clock::now() + kPrintLimit; Clock::now() < end;

@@ -260,6 +260,9 @@ TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
     std::vector<QWidget*> order = dialog->Panel()->FocusOrder();
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(Focused(), order.front());
+    // Retention on, so that the radio groups it enables take part.
+    if (auto* retention = qobject_cast<QCheckBox*>(dialog->Panel()->WidgetFor("retentionCheckBox")))
+      retention->click();
 
     const platform::View& view = *plugins->GetPanel()->panelView();
     auto* inner = dynamic_cast<QTabWidget*>(dialog->Panel()->WidgetFor("tabView"));

@@ -367,32 +367,30 @@ TEST(JobPrivacy, ARefusalOrAJobGoneMeansNoOtherUserReadsTheCodes) {
 // drops a new one's first packet, and connecting to it hangs.
 class SilentServer {
  public:
-  explicit SilentServer(bool full = false) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit SilentServer(bool full = false) {
+    int port = 0;
+    fd_ = testsupport::ListenOnLoopback(full ? 0 : 4, &port);
+    if (fd_ < 0) return;
+    // A queue of length 0 holds one connection.
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd_, full ? 0 : 4) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return;
-    }
-    // A queue of length 0 holds one connection.
+    address.sin_port = htons(static_cast<uint16_t>(port));
     if (full && connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
       return;
     }
-    server_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    server_ = "127.0.0.1:" + std::to_string(port);
   }
   ~SilentServer() {
     close(filler_);
-    close(fd_);
+    if (fd_ >= 0) close(fd_);
   }
   SilentServer(const SilentServer&) = delete;
   SilentServer& operator=(const SilentServer&) = delete;
   const std::string& Server() const { return server_; }
 
  private:
-  int fd_;
+  int fd_ = -1;
   int filler_ = socket(AF_INET, SOCK_STREAM, 0);
   std::string server_;
 };

@@ -1,7 +1,5 @@
 #include "tests/support/OnePrinterServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <cctype>
 #include <cstring>
 #include <vector>
+
+#include "tests/support/TestSupport.h"
 
 namespace testsupport {
 namespace {
@@ -61,27 +61,18 @@ std::string Field(const std::string& head, const std::string& name) {
 }  // namespace
 
 OnePrinterServer::OnePrinterServer(const std::string& name, Describe describe, http_status_t status)
-    : name_(name),
-      describe_(std::move(describe)),
-      status_(status),
-      listener_(socket(AF_INET, SOCK_STREAM, 0)) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, 8) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return;
-  }
-  server_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    : name_(name), describe_(std::move(describe)), status_(status) {
+  int port = 0;
+  listener_ = ListenOnLoopback(8, &port);
+  if (listener_ < 0) return;
+  server_ = "127.0.0.1:" + std::to_string(port);
   thread_ = std::thread([this] { Serve(); });
 }
 
 OnePrinterServer::~OnePrinterServer() {
   stopping_ = true;
   if (thread_.joinable()) thread_.join();
-  close(listener_);
+  if (listener_ >= 0) close(listener_);
 }
 
 void OnePrinterServer::Serve() {

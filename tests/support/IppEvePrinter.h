@@ -60,8 +60,8 @@ class IppEvePrinter {
   // printer logs it; none when no such request came.
   std::optional<std::map<std::string, std::string>> JobRequest(const std::string& title) const;
   // The same, waiting for it a bounded time: the printer writes its log
-  // while it goes on with the job, so a job it has printed may not be
-  // logged whole yet.
+  // beside its other work, and a job it has printed need not be logged
+  // whole yet.
   std::optional<std::map<std::string, std::string>> WaitForJobRequest(
       const std::string& title) const;
   // The IPP_* environment the printer gave the print command of the job

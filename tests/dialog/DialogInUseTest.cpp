@@ -250,9 +250,8 @@ int LayoutIndex(const pdedialog::PanelWidget& panel, const platform::View& view,
 
 // On every layout and page, Tab reaches every enabled control once, a radio
 // group at its chosen button, the panel's in the layout's reading order,
-// then Cancel and Print in the order they stand; Shift+Tab
-// goes the same way back. The first control has the focus when the dialog
-// opens.
+// then Cancel and Print in the order they stand; Shift+Tab goes the same
+// way back. The first control has the focus when the dialog opens.
 TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
   for (const char* layout : kLayouts) {
     SCOPED_TRACE(layout);

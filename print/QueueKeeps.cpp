@@ -17,16 +17,6 @@ void Fail(CupsError* error, CupsFailure failure, std::string message) {
   error->message = std::move(message);
 }
 
-// Whether the make and model a queue's PPD gives is the kv900's: the model's
-// name alone, or followed by the driver's version.
-bool IsKv900(const char* makeAndModel) {
-  if (!makeAndModel) return false;
-  std::string text = makeAndModel;
-  std::string model = kKv900MakeAndModel;
-  if (text.compare(0, model.size(), model) != 0) return false;
-  return text.size() == model.size() || text[model.size()] == ',' || text[model.size()] == ' ';
-}
-
 // The `name-supported` value of the queue; null when it lists none.
 ipp_attribute_t* Supported(cups_dest_t* dest, cups_dinfo_t* info, const char* name) {
   return cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, name);
@@ -71,6 +61,14 @@ bool PatternTakes(char kind, char32_t c) {
 
 }  // namespace
 
+bool IsKv900MakeAndModel(const char* makeAndModel) {
+  if (!makeAndModel) return false;
+  std::string text = makeAndModel;
+  std::string model = kKv900MakeAndModel;
+  if (text.compare(0, model.size(), model) != 0) return false;
+  return text.size() == model.size() || text[model.size()] == ',' || text[model.size()] == ' ';
+}
+
 std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* error) {
   CupsDest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr));
   if (!dest) {
@@ -80,7 +78,8 @@ std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* err
     return std::nullopt;
   }
   QueueKeeps keeps;
-  if (IsKv900(cupsGetOption("printer-make-and-model", dest->num_options, dest->options))) {
+  if (IsKv900MakeAndModel(
+          cupsGetOption("printer-make-and-model", dest->num_options, dest->options))) {
     keeps.driverReadsKeys = true;
     return keeps;
   }

@@ -25,6 +25,7 @@
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "tests/support/IppEvePrinter.h"
+#include "tests/support/OnePrinterServer.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
@@ -392,27 +393,63 @@ TEST(JobPrivacy, TheCheckAsksOverTheLocalSocketWhenThatIsTheServer) {
   }
 }
 
-// A listening socket that takes connections and never answers.
+// A scheduler that will not show the job to a stranger, or no longer has
+// it: no other user reads the codes. One that asks for credentials first may
+// show the job to another user who gives them: the check cannot tell. A
+// print server of the test's own gives each answer: CUPS's scheduler never
+// refuses a client on loopback with 403.
+TEST(JobPrivacy, ARefusalOrAJobGoneMeansNoOtherUserReadsTheCodesACredentialsDemandCannotTell) {
+  const struct {
+    const char* what;
+    http_status_t http;
+    ipp_status_t ipp;
+    std::optional<std::vector<std::string>> readable;
+  } cases[] = {
+      {"a demand for credentials (401)", HTTP_STATUS_UNAUTHORIZED, IPP_STATUS_OK, std::nullopt},
+      {"a refusal (403)", HTTP_STATUS_FORBIDDEN, IPP_STATUS_OK, std::vector<std::string>()},
+      {"a job gone (not-found)", HTTP_STATUS_OK, IPP_STATUS_ERROR_NOT_FOUND,
+       std::vector<std::string>()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::OnePrinterServer server(
+        "kv900", [&](ipp_t* answer) { ippSetStatusCode(answer, c.ipp); }, c.http);
+    ASSERT_FALSE(server.Server().empty());
+    ScopedClient client(server.Server(), "ann");
+    EXPECT_EQ(print::ReadableByOthers(7, SecretKeys()), c.readable);
+  }
+}
+
+// A listening socket that takes connections and never answers. When
+// `full`, its queue of connections not yet accepted is full: the kernel
+// drops a new one's first packet, and connecting to it hangs.
 class SilentServer {
  public:
-  SilentServer() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit SilentServer(bool full = false) {
+    int port = 0;
+    fd_ = testsupport::ListenOnLoopback(full ? 0 : 4, &port);
+    if (fd_ < 0) return;
+    // A queue of length 0 holds one connection.
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        listen(fd_, 4) == 0 &&
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      server_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (full && connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      return;
     }
+    server_ = "127.0.0.1:" + std::to_string(port);
   }
-  ~SilentServer() { close(fd_); }
+  ~SilentServer() {
+    close(filler_);
+    if (fd_ >= 0) close(fd_);
+  }
   SilentServer(const SilentServer&) = delete;
   SilentServer& operator=(const SilentServer&) = delete;
   const std::string& Server() const { return server_; }
 
  private:
-  int fd_;
+  int fd_ = -1;
+  int filler_ = socket(AF_INET, SOCK_STREAM, 0);
   std::string server_;
 };
 
@@ -426,12 +463,15 @@ size_t OpenDescriptors() {
 TEST(JobPrivacy, TheCheckGivesUpWithinItsTimeWhenItCannotTellAndLeavesNothingOpen) {
   SilentServer silent;
   ASSERT_FALSE(silent.Server().empty());
+  SilentServer full(true);
+  ASSERT_FALSE(full.Server().empty());
   const struct {
     const char* what;
     std::string server;
   } cases[] = {
       {"no scheduler", testsupport::PrivateScheduler::UnusedServer()},
       {"a scheduler that never answers", silent.Server()},
+      {"a scheduler that takes no more connections", full.Server()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

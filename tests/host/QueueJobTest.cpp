@@ -24,6 +24,18 @@ print::QueueKeeps Keeps(size_t longest, const std::string& pattern, bool account
 const print::QueueKeeps kEverything = Keeps(4, "1111", true);
 const print::QueueKeeps kNothing{};
 
+// A queue that keeps one of the two accounting ids and no pass code.
+print::QueueKeeps OnlyAccountId() {
+  print::QueueKeeps keeps;
+  keeps.accountId = true;
+  return keeps;
+}
+print::QueueKeeps OnlyAccountingUserId() {
+  print::QueueKeeps keeps;
+  keeps.accountingUserId = true;
+  return keeps;
+}
+
 // The print settings the panel writes for `record`, with a setting of the
 // dialog's own beside them.
 platform::PrintSettings SettingsOf(const JobRecord& record) {
@@ -138,6 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {"hold only", "account number", "login name", "password"},
              true},
+        Case{"only the account kept, by user number",
+             ByUserNumber(WithAccounts(JobRecord{})),
+             OnlyAccountId(),
+             {{"job-account-id", "77"}},
+             {"user number"},
+             false},
+        Case{"only the user kept, by login name",
+             WithAccounts(JobRecord{}),
+             OnlyAccountingUserId(),
+             {{"job-accounting-user-id", "ann"}},
+             {"account number", "password"},
+             false},
         Case{"hold after print",
              Mode(2, kMainFolderFiling),
              kEverything,
@@ -149,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
              kEverything,
              {},
              {"sample print", "quick file"},
+             false},
+        Case{"hold after print into a custom folder",
+             Mode(2, kCustomFolderFiling),
+             kEverything,
+             {},
+             {"hold after print", "custom folder"},
              false}),
     testsupport::CaseName());
 

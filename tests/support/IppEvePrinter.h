@@ -59,6 +59,11 @@ class IppEvePrinter {
   // whose job-name is `title`, each as "(syntax) value" the way the
   // printer logs it; none when no such request came.
   std::optional<std::map<std::string, std::string>> JobRequest(const std::string& title) const;
+  // The same, waiting for it a bounded time: the printer writes its log
+  // beside its other work, and a job it has printed need not be logged
+  // whole yet.
+  std::optional<std::map<std::string, std::string>> WaitForJobRequest(
+      const std::string& title) const;
   // The IPP_* environment the printer gave the print command of the job
   // named `title`, waiting for it a bounded time; none when it did not
   // print.

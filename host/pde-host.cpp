@@ -1,5 +1,6 @@
 // pde-host: a headless, scriptable Print dialog that loads the job-handling
 // plug-in and drives its panel step by step.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/common/CupsQueue.h"
+#include "host/common/ExposedServers.h"
 #include "host/common/HostCallback.h"
 #include "host/common/HostOptions.h"
 #include "host/common/JobPrivacy.h"
@@ -112,8 +114,13 @@ Request ReadArguments(int argc, char** argv, host::HostOptions* options, bool* h
         throw UsageError(step.name + " " + step.argument + ": expected OUTLET=VALUE");
       }
     }
-    if (step.name == "submit" && !options->printer) {
-      throw UsageError("submit needs a queue: --printer NAME");
+    if (step.name == "submit") {
+      if (!options->printer) throw UsageError("submit needs a queue: --printer NAME");
+      // The panel names the job before the document is sent: by the first
+      // document of the run.
+      bool first = std::none_of(steps->begin(), steps->end(),
+                                [](const Step& earlier) { return earlier.name == "submit"; });
+      if (first) host::NameJobAfterDocument(step.argument, options);
     }
     steps->push_back(std::move(step));
   }
@@ -335,14 +342,22 @@ class Dialog {
                       " (--hold-on-server holds it at the print server)");
     }
     if (job.holdNotKept) host::HoldAtScheduler(&job);
+    const std::string server = host::CurrentPrintServer();
+    host::ExposedServers exposed;
+    if (exposed.AsksBefore(server, job)) {
+      std::cerr << "pde-host: warning: " << host::kCodesReadableByOthers << " "
+                << host::kAskTheAdministrator << " (" << host::JobPrivacyReference() << ")\n";
+    }
     int jobId = host::SubmitCupsJob(*queue_, path, job.title, job.options, &error);
     if (jobId == 0) {
       throw StepError("submit " + path + ": " + error.message, host::ExitStatusFor(error.failure));
     }
     // Whether the scheduler keeps the codes from other users is its
     // administrator's choice; the user is told when it does not.
-    std::vector<std::string> readable =
-        host::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
+    std::optional<std::vector<std::string>> answer = host::KeysReadableByOthers(jobId);
+    std::string unkept;
+    if (!exposed.NoteJob(server, job, answer, &unkept)) std::cerr << "pde-host: " << unkept << "\n";
+    std::vector<std::string> readable = answer.value_or(std::vector<std::string>());
     if (!readable.empty()) {
       std::cerr << "pde-host: warning: " << host::ReadableByOthersWarning(*queue_, readable)
                 << "\n";

@@ -113,13 +113,22 @@ std::optional<std::vector<std::string>> KeysReadableByOthers(int jobId,
   return readable;
 }
 
-std::string ReadableByOthersWarning(const std::string& queue,
-                                    const std::vector<std::string>& keys) {
+std::string KeyNames(const std::vector<std::string>& keys) {
   std::string names;
   for (const std::string& key : keys)
     names += (names.empty() ? "" : ", ") + std::string(KeyName(key.c_str()));
+  return names;
+}
+
+std::string ReadableByOthersWarning(const std::string& queue,
+                                    const std::vector<std::string>& keys) {
   return "other users of the print server can read these keys of the job on " + queue + ": " +
-         names + "; see \"" + kJobPrivacySection + "\" in the README or pde-host(1)";
+         KeyNames(keys) + "; " + JobPrivacyReference();
+}
+
+std::string JobPrivacyReference() {
+  return std::string("see \"") + kJobPrivacySection + "\" in " + kInstalledReadme +
+         " or pde-host(1)";
 }
 
 std::string JobPrivacyPolicyLines() {

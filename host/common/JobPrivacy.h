@@ -13,6 +13,16 @@ namespace host {
 // administrator how to keep the keys private.
 inline constexpr char kJobPrivacySection[] = "Print servers: keeping codes private";
 
+// Where the package installs the README that holds that section.
+inline constexpr char kInstalledReadme[] = "/usr/share/doc/orvane-kv900-job-handling/README.md";
+
+// What a print server that shows a job's keys to others means for the
+// job's owner, and what they can do about it.
+inline constexpr char kCodesReadableByOthers[] =
+    "Other users of this print server can read the pass code and password of this job.";
+inline constexpr char kAskTheAdministrator[] =
+    "Ask the administrator of the print server to keep them private.";
+
 // How long the check may take before it gives up without an answer.
 inline constexpr std::chrono::milliseconds kJobPrivacyLimit{1000};
 
@@ -25,9 +35,16 @@ inline constexpr std::chrono::milliseconds kJobPrivacyLimit{1000};
 std::optional<std::vector<std::string>> KeysReadableByOthers(
     int jobId, std::chrono::milliseconds limit = kJobPrivacyLimit);
 
+// The names of `keys` without their common prefix, in a comma-separated
+// list.
+std::string KeyNames(const std::vector<std::string>& keys);
+
 // The warning that `keys` of a job on `queue` are open to other users, with
 // where to read how to close them.
 std::string ReadableByOthersWarning(const std::string& queue, const std::vector<std::string>& keys);
+
+// Where to read how the administrator keeps the keys private.
+std::string JobPrivacyReference();
 
 // The lines of a cupsd.conf <Policy> that keep the secret keys, the job's
 // owner and its name from everyone but the owner and the administrators.

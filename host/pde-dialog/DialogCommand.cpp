@@ -31,14 +31,12 @@ const std::string kDialogUsage =
 DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
   using host::UsageError;
   DialogOptions options;
-  bool namedJob = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help") {
       options.help = true;
       return options;
     }
-    namedJob = namedJob || arg == "--job-name";
     if (host::ParseHostOption(args, &i, &options.host)) continue;
     std::optional<std::string>* own = arg == "--layout"       ? &options.layout
                                       : arg == "--screenshot" ? &options.screenshot
@@ -56,8 +54,7 @@ DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
     *own = args[++i];
   }
-  // A job is named after its document, as every Print dialog names it.
-  if (options.document && !namedJob) options.host.jobName = host::DocumentName(*options.document);
+  if (options.document) host::NameJobAfterDocument(*options.document, &options.host);
   return options;
 }
 

@@ -22,6 +22,7 @@
 #include "host/pde-dialog/ControlAccess.h"
 #include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/DocumentCheck.h"
+#include "host/pde-dialog/JobNameFollow.h"
 #include "host/pde-dialog/KeptChoices.h"
 #include "host/pde-dialog/PanelWidget.h"
 #include "platform/system/Services.h"
@@ -88,7 +89,7 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
 
   auto* general = new QWidget;
   auto* form = new QFormLayout(general);
-  queueBox_ = new QComboBox;
+  queueBox_ = NewNamedComboBox();
   for (const host::CupsQueue& queue : printers_.queues)
     queueBox_->addItem(QString::fromStdString(queue.name));
   queueBox_->setPlaceholderText(dialogText("No printer chosen"));
@@ -113,6 +114,7 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
     CanReadDocument(*document_, &documentProblem_);
   }
   form->addRow(dialogText("Printer:"), queueBox_);
+  NameComboBox(queueBox_, dialogText("Printer:"));
   keptChoices_ = new QLabel;
   form->addRow(QString(), keptChoices_);
   ShowKeptChoices();
@@ -148,6 +150,13 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
 
 bool PrintDialog::focusNextPrevChild(bool next) {
   return MoveFocus(FocusOrder(), next) || QDialog::focusNextPrevChild(next);
+}
+
+void PrintDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Qt frames the focus only once the keyboard has moved it, and a window
+  // being shown starts without.
+  setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 std::vector<QWidget*> PrintDialog::FocusOrder() const {
@@ -296,8 +305,11 @@ bool PrintDialog::ExplainUnreadableDocument() {
 void PrintDialog::ChooseDocument(const std::string& path) {
   std::string name = host::DocumentName(path);
   platform::PrintSettings& settings = callback_->GetSettings();
-  if (document_ && settings.GetJobName() == host::DocumentName(*document_)) {
-    settings.SetJobName(name);
+  if (document_) {
+    std::string previous = host::DocumentName(*document_);
+    if (settings.GetJobName() == previous) settings.SetJobName(name);
+    // The device shows the job under the name the panel writes.
+    FollowDocumentName(view_.get(), previous, name);
   }
   document_ = path;
   if (documentLabel_) documentLabel_->setText(QString::fromStdString(name));
@@ -310,7 +322,7 @@ void PrintDialog::ChooseDocument(const std::string& path) {
 void PrintDialog::Warn(const QString& problem, const std::string& detail) {
   error_ = detail.empty() ? problem.toStdString() : detail;
   QMessageBox box(QMessageBox::Warning, dialogText("Print"), problem, QMessageBox::Ok, this);
-  box.setInformativeText(QString::fromStdString(detail));
+  box.setInformativeText(DetailLine(detail));
   box.exec();
 }
 
@@ -338,14 +350,14 @@ void PrintDialog::Print() {
     host::QueueJob& job = *asked;
     HeldJobAnswer answer =
         job.holdNotKept ? AskAboutHeldJob(this, job.notKept) : HeldJobAnswer::kPrintAnyway;
-    if (answer == HeldJobAnswer::kCancel) return;
+    if (answer == HeldJobAnswer::kCancel || !privacy_.MaySend(this, job)) return;
     if (answer == HeldJobAnswer::kHoldOnServer) host::HoldAtScheduler(&job);
     jobId_ = host::SubmitCupsJob(queue, *document_, job.title, job.options, &error);
     if (jobId_ == 0) {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
-    privacy_.Check(this, queue, jobId_);
+    privacy_.Check(this, queue, job, jobId_);
     if (answer == HeldJobAnswer::kHoldOnServer) {
       TellHeldOnServer(this, host::ReleaseCommand(queue, jobId_));
     }

@@ -93,6 +93,9 @@ class PrintDialog : public QDialog {
   // Tab and Shift+Tab go through FocusOrder(), a page's hidden and disabled
   // controls left out.
   bool focusNextPrevChild(bool next) override;
+  // The control that has the focus as the dialog opens shows its frame,
+  // as if the keyboard had brought it there.
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The controls in the order Tab visits them: the tabs, the General tab's

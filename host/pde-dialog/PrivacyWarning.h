@@ -1,11 +1,14 @@
-// Telling the user, once for each queue while the dialog runs, that other
-// users of the scheduler can read a job's codes, and what the administrator
-// can do about it.
+// Telling the user that other users of the print server can read a job's
+// codes, what they can do about it, and asking before the next job with a
+// code goes to a print server known to show them.
 #pragma once
 
 #include <set>
 #include <string>
 #include <vector>
+
+#include "host/common/ExposedServers.h"
+#include "host/common/QueueJob.h"
 
 class QWidget;
 
@@ -13,14 +16,24 @@ namespace pdedialog {
 
 class PrivacyWarning {
  public:
-  // Asks the scheduler which secret keys of job `jobId` another user can
-  // read and, for the first such job on `queue`, shows them with the
-  // administrator's cupsd.conf lines in a message box over `parent`.
-  // Answers the keys; none when the scheduler could not tell.
-  std::vector<std::string> Check(QWidget* parent, const std::string& queue, int jobId);
+  // Before `job` is sent: where it carries a code and its print server has
+  // shown the codes of an earlier job to other users, asks over `parent`
+  // whether to print anyway. True to send the job.
+  bool MaySend(QWidget* parent, const host::QueueJob& job);
+
+  // After job `jobId` of `job` went to `queue`: asks the scheduler which
+  // secret keys another user can read, keeps the answer for the print
+  // server and, the first time the server shows them, tells the user what
+  // that means, with the administrator's cupsd.conf lines behind Show
+  // Details. Answers the keys; none when the scheduler could not tell.
+  std::vector<std::string> Check(QWidget* parent, const std::string& queue,
+                                 const host::QueueJob& job, int jobId);
 
  private:
-  std::set<std::string> warned_;
+  host::ExposedServers exposed_;
+  // The print servers told of while the dialog runs, in case their hint
+  // cannot be kept.
+  std::set<std::string> told_;
 };
 
 }  // namespace pdedialog

@@ -239,7 +239,8 @@ TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
     Open(layout);
     std::vector<QWidget*> order = dialog->Panel()->FocusOrder();
     ASSERT_FALSE(order.empty());
-    EXPECT_EQ(Focused(), order.front());
+    // The panel's first control, past the tabs of its pages.
+    EXPECT_EQ(Focused(), Find<QCheckBox>("retentionCheckBox"));
 
     const platform::View& view = *plugins->GetPanel()->panelView();
     auto* inner = dynamic_cast<QTabWidget*>(dialog->Panel()->WidgetFor("tabView"));
@@ -367,6 +368,34 @@ TEST_F(DialogInUse, EnterPrintsAndEscapeCancelsFromAField) {
   }
 }
 
+// Enter in the printer's address asks the device for its folders, as its
+// button does, and sends no job; the focus stays in the field.
+TEST_F(DialogInUse, EnterInTheAddressFieldGetsTheFolderNames) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    DeviceSimulator device({"--folder", "Scans"});
+    Open("JobControl");
+    TypeAddress(device.Address());
+    auto* address = Find<QLineEdit>("printersAddressEditText");
+    QTest::keyClick(address, key);
+    EXPECT_EQ(device.Requests().size(), 1u);
+    EXPECT_EQ(Folders(), std::vector<std::string>{"Scans"});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Focused(), address);
+  }
+}
+
+// The control that has the focus when the dialog opens shows it.
+TEST_F(DialogInUse, TheFirstControlShowsItHasTheFocusAtOpening) {
+  Open("JobControl");
+  auto* retention = Find<QCheckBox>("retentionCheckBox");
+  ASSERT_TRUE(retention->hasFocus());
+  QImage focused = retention->grab().toImage();
+  dialog->CancelButton()->setFocus(Qt::OtherFocusReason);
+  EXPECT_NE(retention->grab().toImage(), focused);
+}
+
 // A lock button shows that it has the focus.
 TEST_F(DialogInUse, ALockButtonShowsItsFocus) {
   Open("JobControl5");
@@ -387,9 +416,11 @@ TEST_F(DialogInUse, EveryFocusableControlHasAnAccessibleName) {
     const char* lang;
     const char* passCodeLock;
     const char* userNumber;
+    const char* storedTo;
+    const char* printer;
   } languages[] = {
-      {"en_US.UTF-8", "Keep the pass code for later jobs", "User Number"},
-      {"ja_JP.UTF-8", "暗証番号を次回以降のジョブにも使う", "ユーザー番号"},
+      {"en_US.UTF-8", "Keep the pass code for later jobs", "User Number", "Stored to", "Printer"},
+      {"ja_JP.UTF-8", "暗証番号を次回以降のジョブにも使う", "ユーザー番号", "保存先", "プリンター"},
   };
   for (const Language& language : languages) {
     testsupport::ScopedLanguage chosen(language.lang);
@@ -421,6 +452,18 @@ TEST_F(DialogInUse, EveryFocusableControlHasAnAccessibleName) {
       QAccessibleInterface* field =
           QAccessible::queryAccessibleInterface(Find<QLineEdit>("userNumberEditText"));
       EXPECT_EQ(field->text(QAccessible::Name).toStdString(), language.userNumber);
+      // A menu is named by its label, and holds its item as its value.
+      const std::pair<QComboBox*, const char*> menus[] = {
+          {dialog->Queues(), language.printer},
+          {qobject_cast<QComboBox*>(dialog->Panel()->WidgetFor("folderSelectionPopup")),
+           language.storedTo}};
+      for (auto [menu, name] : menus) {
+        if (!menu) continue;  // a layout without the folder menu
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(menu);
+        EXPECT_EQ(node->text(QAccessible::Name).toStdString(), name);
+        EXPECT_EQ(node->text(QAccessible::Value), menu->currentText());
+        EXPECT_EQ(node->role(), QAccessible::ComboBox);
+      }
     }
   }
 }

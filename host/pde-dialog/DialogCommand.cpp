@@ -66,12 +66,16 @@ DialogPrinters ListPrinters(host::HostOptions* options) {
   printers.queues = host::ListCupsQueues(&printers.unavailable);
   if (printers.queues.empty()) return printers;
   if (!options->printer && !options->deviceURI && !options->printerID) {
-    auto chosen = std::find_if(printers.queues.begin(), printers.queues.end(),
-                               [](const host::CupsQueue& queue) { return queue.isDefault; });
-    if (chosen == printers.queues.end()) chosen = printers.queues.begin();
-    options->printer = chosen->name;
+    options->printer = printers.queues[*DefaultQueue(printers.queues)].name;
   }
   return printers;
+}
+
+std::optional<size_t> DefaultQueue(const std::vector<host::CupsQueue>& queues) {
+  if (queues.empty()) return std::nullopt;
+  auto chosen = std::find_if(queues.begin(), queues.end(),
+                             [](const host::CupsQueue& queue) { return queue.isDefault; });
+  return chosen == queues.end() ? 0 : static_cast<size_t>(chosen - queues.begin());
 }
 
 // Where the queue `name` is in `queues`.

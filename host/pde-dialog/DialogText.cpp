@@ -30,6 +30,7 @@ constexpr Translation kJapanese[] = {
     {"Print", "印刷"},
     {"Cancel", "キャンセル"},
     {"OK", "OK"},
+    {"Try again", "再試行"},
     {", ", "、"},
     // What the panel's pictures and indicator say to assistive technology.
     {"Getting folder names", "フォルダー名を取得中"},

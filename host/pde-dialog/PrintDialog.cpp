@@ -20,11 +20,13 @@
 #include "host/common/QueueJob.h"
 #include "host/common/SettingsFile.h"
 #include "host/pde-dialog/ControlAccess.h"
+#include "host/pde-dialog/DialogCommand.h"
 #include "host/pde-dialog/DialogText.h"
 #include "host/pde-dialog/DocumentCheck.h"
 #include "host/pde-dialog/JobNameFollow.h"
 #include "host/pde-dialog/KeptChoices.h"
 #include "host/pde-dialog/PanelWidget.h"
+#include "host/pde-dialog/SchedulerRetry.h"
 #include "platform/system/Services.h"
 
 namespace pdedialog {
@@ -118,7 +120,9 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
   keptChoices_ = new QLabel;
   form->addRow(QString(), keptChoices_);
   ShowKeptChoices();
-  if (printers_.queues.empty()) form->addRow(new QLabel(NoQueueText(printers_.unavailable)));
+  noQueues_ = new QLabel(NoQueueText(printers_.unavailable));
+  form->addRow(noQueues_);
+  noQueues_->setVisible(printers_.queues.empty());
   copies_ = new QSpinBox;
   copies_->setRange(1, kMostCopies);
   copies_->setValue(CopiesIn(callback_->GetSettings()));
@@ -288,11 +292,38 @@ void PrintDialog::ShowKeptChoices() {
 
 bool PrintDialog::ExplainMissingQueue() {
   if (ChosenQueue()) return false;
-  if (printers_.queues.empty()) {
-    Warn(NoQueueText(printers_.unavailable), printers_.unavailable.message);
-  } else {
+  if (!printers_.queues.empty()) {
     Warn(dialogText("Choose the printer for the document."), std::string());
+    return true;
   }
+  // A printing system that did not answer may have started since; one that
+  // answered with no printers is told as it is.
+  while (printers_.unavailable.failure == host::CupsFailure::kSchedulerError && printers_.plugins) {
+    error_ = printers_.unavailable.message;
+    if (!AskToTryAgain(this, NoQueueText(printers_.unavailable), DetailLine(error_))) return true;
+    if (RefreshPrinters()) return !ChosenQueue();
+  }
+  Warn(NoQueueText(printers_.unavailable), printers_.unavailable.message);
+  return true;
+}
+
+bool PrintDialog::RefreshPrinters() {
+  printers_.unavailable = host::CupsError();
+  std::vector<host::CupsQueue> queues = host::ListCupsQueues(&printers_.unavailable);
+  noQueues_->setText(NoQueueText(printers_.unavailable));
+  if (queues.empty()) return false;
+  printers_.queues = std::move(queues);
+  noQueues_->hide();
+  {
+    QSignalBlocker quiet(queueBox_);
+    queueBox_->clear();
+    for (const host::CupsQueue& queue : printers_.queues)
+      queueBox_->addItem(QString::fromStdString(queue.name));
+    queueBox_->setCurrentIndex(-1);
+  }
+  queueBox_->setEnabled(true);
+  // The panel follows, as when the user chooses the queue.
+  queueBox_->setCurrentIndex(static_cast<int>(*DefaultQueue(printers_.queues)));
   return true;
 }
 

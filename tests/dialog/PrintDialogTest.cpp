@@ -83,15 +83,22 @@ class RecordingPanel : public platform::PDEPanel {
 // Points libcups at `server` for the life of the object.
 class ScopedServer {
  public:
-  explicit ScopedServer(const std::string& server) : previous_(cupsServer()) {
+  explicit ScopedServer(const std::string& server)
+      : previous_(cupsServer()), previousPort_(ippPort()) {
     cupsSetServer(server.c_str());
   }
-  ~ScopedServer() { cupsSetServer(previous_.c_str()); }
+  // libcups answers the server's name without its port, which it keeps
+  // apart.
+  ~ScopedServer() {
+    cupsSetServer(previous_.c_str());
+    ippSetPort(previousPort_);
+  }
   ScopedServer(const ScopedServer&) = delete;
   ScopedServer& operator=(const ScopedServer&) = delete;
 
  private:
   std::string previous_;
+  int previousPort_;
 };
 
 // Answers every message box that opens while it lives, keeping each one's
@@ -909,6 +916,36 @@ TEST_F(DialogOnQueues, TheJobFollowsTheChosenDocumentUnlessTheUserNamedIt) {
     ASSERT_EQ(status, 0) << decoded;
     EXPECT_EQ(nlohmann::json::parse(decoded).at("jobName"), c.name);
   }
+}
+
+// A dialog that opened while the printing system did not answer offers to
+// try again; once it answers, the printers are listed and Print goes on
+// with the default one.
+TEST_F(DialogOnQueues, TryAgainListsThePrintersOnceTheSchedulerAnswers) {
+  std::string page = dir.File("report.txt");
+  std::ofstream(page) << "quarterly figures\n";
+  std::unique_ptr<pdedialog::PrintDialog> dialog;
+  {
+    ScopedServer down(testsupport::PrivateScheduler::UnusedServer());
+    dialog = Open({page});
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->Queues()->count(), 0);
+    BoxAnswers answers({"Try again", "OK"});
+    EXPECT_TRUE(dialog->ExplainMissingQueue());
+    ASSERT_EQ(answers.boxes.size(), 2u) << "not asked again while it still does not answer";
+    EXPECT_EQ(answers.boxes[0].text, "The printing system does not answer.");
+    EXPECT_EQ(answers.boxes[0].buttons, (QStringList{"Try again", "OK"}));
+    EXPECT_EQ(dialog->Queues()->count(), 0);
+  }
+  // The scheduler answers now.
+  BoxAnswers answers({"Try again"});
+  dialog->PrintButton()->click();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
+  EXPECT_EQ(answers.boxes.front().text, "The printing system does not answer.");
+  EXPECT_EQ(dialog->Queues()->count(), 2);
+  EXPECT_EQ(dialog->ChosenQueue(), "south");
+  EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
+  EXPECT_TRUE(scheduler.WaitForJob(dialog->JobId()));
 }
 
 // The arrow keys go through the printers one after the other, the focus

@@ -26,7 +26,7 @@
 #include "host/pde-dialog/JobNameFollow.h"
 #include "host/pde-dialog/KeptChoices.h"
 #include "host/pde-dialog/PanelWidget.h"
-#include "host/pde-dialog/SchedulerRetry.h"
+#include "host/pde-dialog/Question.h"
 #include "platform/system/Services.h"
 
 namespace pdedialog {
@@ -300,7 +300,10 @@ bool PrintDialog::ExplainMissingQueue() {
   // answered with no printers is told as it is.
   while (printers_.unavailable.failure == host::CupsFailure::kSchedulerError && printers_.plugins) {
     error_ = printers_.unavailable.message;
-    if (!AskToTryAgain(this, NoQueueText(printers_.unavailable), DetailLine(error_))) return true;
+    if (!AskToGoOn(this, NoQueueText(printers_.unavailable), DetailLine(error_),
+                   dialogText("Try again"), dialogText("OK"), true)) {
+      return true;
+    }
     if (RefreshPrinters()) return !ChosenQueue();
   }
   Warn(NoQueueText(printers_.unavailable), printers_.unavailable.message);

@@ -1,10 +1,10 @@
 #include "host/pde-dialog/PrivacyWarning.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "host/common/JobPrivacy.h"
 #include "host/pde-dialog/DialogText.h"
+#include "host/pde-dialog/Question.h"
 
 namespace pdedialog {
 namespace {
@@ -32,17 +32,10 @@ QString AdministratorsLines(const std::string& queue, const std::vector<std::str
 
 bool PrivacyWarning::MaySend(QWidget* parent, const host::QueueJob& job) {
   if (!exposed_.AsksBefore(host::CurrentPrintServer(), job)) return true;
-  QMessageBox box(QMessageBox::Warning, dialogText("Print"),
-                  dialogText(host::kCodesReadableByOthers), QMessageBox::NoButton, parent);
-  box.setInformativeText(
-      dialogText("This print server showed an earlier job's codes to other users.") +
-      QStringLiteral("\n") + WhatToDo());
-  QPushButton* anyway = box.addButton(dialogText("Print anyway"), QMessageBox::AcceptRole);
-  QPushButton* cancel = box.addButton(dialogText("Cancel"), QMessageBox::RejectRole);
-  box.setDefaultButton(cancel);
-  box.setEscapeButton(cancel);
-  box.exec();
-  return box.clickedButton() == anyway;
+  return AskToGoOn(parent, dialogText(host::kCodesReadableByOthers),
+                   dialogText("This print server showed an earlier job's codes to other users.") +
+                       QStringLiteral("\n") + WhatToDo(),
+                   dialogText("Print anyway"), dialogText("Cancel"), false);
 }
 
 std::vector<std::string> PrivacyWarning::Check(QWidget* parent, const std::string& queue,

@@ -1,5 +1,6 @@
 // pde-host: a headless, scriptable Print dialog that loads the job-handling
 // plug-in and drives its panel step by step.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/ExposedServers.h"
 #include "host/common/HostCallback.h"
 #include "host/common/HostOptions.h"
 #include "host/common/PanelState.h"
@@ -113,8 +115,13 @@ Request ReadArguments(int argc, char** argv, host::HostOptions* options, bool* h
         throw UsageError(step.name + " " + step.argument + ": expected OUTLET=VALUE");
       }
     }
-    if (step.name == "submit" && !options->printer) {
-      throw UsageError("submit needs a queue: --printer NAME");
+    if (step.name == "submit") {
+      if (!options->printer) throw UsageError("submit needs a queue: --printer NAME");
+      // The panel names the job before the document is sent: by the first
+      // document of the run.
+      bool first = std::none_of(steps->begin(), steps->end(),
+                                [](const Step& earlier) { return earlier.name == "submit"; });
+      if (first) host::NameJobAfterDocument(step.argument, options);
     }
     steps->push_back(std::move(step));
   }
@@ -336,6 +343,12 @@ class Dialog {
                       " (--hold-on-server holds it at the print server)");
     }
     if (job.holdNotKept) print::HoldAtScheduler(&job);
+    const std::string server = host::CurrentPrintServer();
+    host::ExposedServers exposed;
+    if (exposed.AsksBefore(server, job)) {
+      std::cerr << "pde-host: warning: " << print::kCodesReadableByOthers << " "
+                << print::kAskTheAdministrator << " (" << print::JobPrivacyReference() << ")\n";
+    }
     int jobId = print::SubmitCupsJob(*queue_, path, job.title, job.options, &error);
     if (jobId == 0) {
       throw StepError("submit " + path + ": " + error.message, print::ExitStatusFor(error.failure));
@@ -345,6 +358,9 @@ class Dialog {
     // the check could not tell.
     std::optional<std::vector<std::string>> readable =
         print::ReadableByOthers(jobId, print::SecretNames(job.options));
+    std::string unkept;
+    if (!exposed.NoteJob(server, job, readable, &unkept))
+      std::cerr << "pde-host: " << unkept << "\n";
     if (!readable) {
       std::cerr << "pde-host: " << print::ReadabilityUnknownNote(*queue_) << "\n";
     } else if (!readable->empty()) {

@@ -139,18 +139,27 @@ std::optional<std::vector<std::string>> ReadableByOthers(int jobId,
   return readable;
 }
 
-std::string ReadableByOthersWarning(const std::string& queue,
-                                    const std::vector<std::string>& names) {
+std::string KeyNames(const std::vector<std::string>& names) {
   std::string listed;
   for (const std::string& name : names)
     listed += (listed.empty() ? "" : ", ") + std::string(KeyName(name.c_str()));
+  return listed;
+}
+
+std::string ReadableByOthersWarning(const std::string& queue,
+                                    const std::vector<std::string>& names) {
   return "other users of the print server can read these attributes of the job on " + queue + ": " +
-         listed + "; see \"" + kJobPrivacySection + "\" in the README or pde-host(1)";
+         KeyNames(names) + "; " + JobPrivacyReference();
 }
 
 std::string ReadabilityUnknownNote(const std::string& queue) {
   return "cannot tell whether other users of the print server can read the job's codes on " +
-         queue + "; see \"" + kJobPrivacySection + "\" in the README or pde-host(1)";
+         queue + "; " + JobPrivacyReference();
+}
+
+std::string JobPrivacyReference() {
+  return std::string("see \"") + kJobPrivacySection + "\" in " + kInstalledReadme +
+         " or pde-host(1)";
 }
 
 std::string JobPrivacyPolicyLines() {

@@ -15,6 +15,18 @@ namespace print {
 // administrator how to keep the keys private.
 inline constexpr char kJobPrivacySection[] = "Print servers: keeping codes private";
 
+// Where the package installs the README that holds that section.
+inline constexpr char kInstalledReadme[] = "/usr/share/doc/orvane-kv900-job-handling/README.md";
+
+// What a print server that shows a job's secrets to others means for the
+// job's owner, and what they can do about it.
+inline constexpr char kCodesReadableByOthers[] =
+    "Other users of this print server can read the pass code and password of this job.";
+inline constexpr char kDetailsReadableByOthers[] =
+    "Other users of this print server can read private details of this job.";
+inline constexpr char kAskTheAdministrator[] =
+    "Ask the administrator of the print server to keep them private.";
+
 // How long the check may take before it gives up without an answer.
 inline constexpr std::chrono::milliseconds kJobPrivacyLimit{1000};
 
@@ -44,6 +56,10 @@ std::optional<std::vector<std::string>> ReadableByOthers(
     int jobId, const std::vector<std::string>& names,
     std::chrono::milliseconds limit = kJobPrivacyLimit);
 
+// The names of `names` without the keys' common prefix, in a
+// comma-separated list.
+std::string KeyNames(const std::vector<std::string>& names);
+
 // The warning that `names` of a job on `queue` are open to other users,
 // with where to read how to close them.
 std::string ReadableByOthersWarning(const std::string& queue,
@@ -52,6 +68,9 @@ std::string ReadableByOthersWarning(const std::string& queue,
 // The note that the check could not tell whether other users can read the
 // secrets of a job on `queue`.
 std::string ReadabilityUnknownNote(const std::string& queue);
+
+// Where to read how the administrator keeps the secrets private.
+std::string JobPrivacyReference();
 
 // The lines of a cupsd.conf <Policy> that keep the secret keys, the shown
 // secret attributes, the job's owner and its name from everyone but the

@@ -1,5 +1,7 @@
 #include "print/QueueJob.h"
 
+#include <algorithm>
+
 #include "print/JobAttributes.h"
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
@@ -86,28 +88,48 @@ class JobMaker {
   QueueJob* job_;
 };
 
+// What the device shows of the name `name`: what the keys keep of it.
+std::string ShownName(const std::string& name, platform::CFStringEncoding encoding) {
+  JobRecord record;
+  record.jobName = name;
+  JobContext context;
+  context.systemEncoding = encoding;
+  platform::PrintSettings keys;
+  WriteJobKeys(record, context, &keys);
+  return ReadJobKeys(keys, encoding).jobName;
+}
+
+// The scheduler's title of a job named `named` that the device shows as
+// `shown`: the device's name, whole where the keys carry it cut short.
+std::optional<std::string> Title(const std::optional<std::string>& named, const std::string& shown,
+                                 platform::CFStringEncoding encoding) {
+  if (shown.empty() || (named && ShownName(*named, encoding) == shown)) return named;
+  return shown;
+}
+
 }  // namespace
 
 QueueJob JobForQueue(const platform::PrintSettings& settings, const QueueKeeps& keeps,
                      platform::CFStringEncoding encoding) {
   QueueJob job;
-  job.title = settings.GetJobName();
+  JobRecord record = ReadJobKeys(settings, encoding);
+  job.title = Title(settings.GetJobName(), record.jobName, encoding);
   if (keeps.driverReadsKeys) {
     job.options.assign(settings.GetValues().begin(), settings.GetValues().end());
-    return job;
+  } else {
+    // No driver there reads the keys, and every user of the print server
+    // could read them from the job.
+    for (const auto& [key, value] : settings.GetValues()) {
+      if (key.rfind(kPrintSettingsKeyPrefix, 0) != 0) job.options.emplace_back(key, value);
+    }
+    JobMaker maker(record, keeps, &job);
+    maker.AddHold();
+    maker.AddAccounts();
   }
-  // No driver there reads the keys, and every user of the print server
-  // could read them from the job.
-  for (const auto& [key, value] : settings.GetValues()) {
-    if (key.rfind(kPrintSettingsKeyPrefix, 0) != 0) job.options.emplace_back(key, value);
-  }
-  JobRecord record = ReadJobKeys(settings, encoding);
-  if (!record.jobName.empty()) job.title = record.jobName;
-  JobMaker maker(record, keeps, &job);
-  maker.AddHold();
-  maker.AddAccounts();
-  for (std::string* secret : {&record.passCode, &record.password, &record.folderPassCode})
+  for (std::string* secret : {&record.passCode, &record.password, &record.folderPassCode}) {
+    if (keeps.driverReadsKeys && !secret->empty()) job.carriesCodes = true;
     ClearSecret(*secret);
+  }
   return job;
 }
 
@@ -119,6 +141,14 @@ std::optional<QueueJob> AskJobForQueue(const std::string& queue,
     return std::nullopt;
   }
   return JobForQueue(settings, *keeps, platform::CFStringGetSystemEncoding());
+}
+
+bool SendsSecretKeys(const QueueJob& job) {
+  const std::vector<std::string> secret = SecretKeys();
+  return std::any_of(job.options.begin(), job.options.end(), [&](const auto& option) {
+    return !option.second.empty() &&
+           std::find(secret.begin(), secret.end(), option.first) != secret.end();
+  });
 }
 
 void HoldAtScheduler(QueueJob* job) {

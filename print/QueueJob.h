@@ -29,6 +29,9 @@ struct QueueJob {
   // The job was to wait at the printer for its pass code, and the queue
   // cannot keep it waiting: sent as it stands, it would print at once.
   bool holdNotKept = false;
+  // The job's keys carry a pass code or a password, which a print server
+  // may show to its other users.
+  bool carriesCodes = false;
 };
 
 // The way the hashing of `job-password` is asked for. CUPS's ipp backend
@@ -47,6 +50,10 @@ QueueJob JobForQueue(const platform::PrintSettings& settings, const QueueKeeps& 
 // since it was chosen refused the job.
 std::optional<QueueJob> AskJobForQueue(const std::string& queue,
                                        const platform::PrintSettings& settings, CupsError* error);
+
+// Whether the job sends keys with secret values: only the check of such a
+// job tells what its print server shows other users.
+bool SendsSecretKeys(const QueueJob& job);
 
 // Holds the job at the scheduler until its owner releases it.
 void HoldAtScheduler(QueueJob* job);

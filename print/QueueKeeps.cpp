@@ -100,13 +100,18 @@ std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* err
   return keeps;
 }
 
+bool PassCodeIsDigits(const QueueKeeps& keeps) {
+  const std::string& pattern = keeps.passCodePattern;
+  return !pattern.empty() && pattern.find_first_not_of('1') == std::string::npos;
+}
+
 std::string WhyPassCodeNotKept(const QueueKeeps& keeps, const std::string& code) {
   if (keeps.longestPassCode == 0) return "the printer keeps no pass code";
   if (code.empty()) return "the pass code is empty";
   std::vector<char32_t> characters = platform::Utf8ToCodePoints(code);
   if (characters.size() > keeps.longestPassCode) {
     return "the pass code is longer than the printer's " + std::to_string(keeps.longestPassCode) +
-           " characters";
+           (PassCodeIsDigits(keeps) ? " digits" : " characters");
   }
   for (size_t i = 0; i < characters.size(); ++i) {
     char kind = i < keeps.passCodePattern.size() ? keeps.passCodePattern[i] : '*';

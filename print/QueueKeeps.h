@@ -43,6 +43,9 @@ bool IsKv900MakeAndModel(const char* makeAndModel);
 // when the queue cannot be asked.
 std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* error);
 
+// Whether the queue's pass codes are digits only, as the PPD gives them.
+bool PassCodeIsDigits(const QueueKeeps& keeps);
+
 // Why the queue cannot keep `code` as the pass code of a held job; empty
 // when it can.
 std::string WhyPassCodeNotKept(const QueueKeeps& keeps, const std::string& code);

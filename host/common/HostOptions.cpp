@@ -29,7 +29,7 @@ const char kHostOptionsUsage[] =
     "                          ascii, utf-8, shift-jis, mac-chinese-trad, mac-korean,\n"
     "                          mac-chinese-simp\n"
     "  --full-name TEXT        the user's full name\n"
-    "  --job-name TEXT         the job's name\n";
+    "  --job-name TEXT         the job's name (default: the document's file name)\n";
 
 bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOptions* options) {
   const std::string& arg = args[*index];
@@ -67,6 +67,7 @@ bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOp
     options->fullName = value();
   } else if (arg == "--job-name") {
     options->jobName = value();
+    options->jobNameGiven = true;
   } else {
     return false;
   }
@@ -77,6 +78,10 @@ bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOp
         "drop --device-uri and --printer-id");
   }
   return true;
+}
+
+void NameJobAfterDocument(const std::string& document, HostOptions* options) {
+  if (!options->jobNameGiven) options->jobName = print::DocumentName(document);
 }
 
 void UseBuiltDefaults(HostOptions* options) {

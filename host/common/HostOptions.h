@@ -36,6 +36,8 @@ struct HostOptions {
   platform::CFStringEncoding systemEncoding = platform::kCFStringEncodingMacRoman;
   std::optional<std::string> fullName;
   std::optional<std::string> jobName = std::string("Untitled");
+  // --job-name named the job: no document renames it.
+  bool jobNameGiven = false;
 };
 
 // A command line the host cannot follow; the host prints the message and its
@@ -52,6 +54,10 @@ extern const char kHostOptionsUsage[];
 // *index on to it. False, with nothing taken, when args[*index] is not a
 // printer option. Throws UsageError for a missing or unusable value.
 bool ParseHostOption(const std::vector<std::string>& args, size_t* index, HostOptions* options);
+
+// Names the job after `document`, as every Print dialog names it, unless
+// the command line has named it.
+void NameJobAfterDocument(const std::string& document, HostOptions* options);
 
 // The bundle and PPD that were built beside the host's executable, and the
 // sample printer's device URI and identifier, where the options name none.

@@ -31,14 +31,12 @@ const std::string kDialogUsage =
 DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
   using host::UsageError;
   DialogOptions options;
-  bool namedJob = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help") {
       options.help = true;
       return options;
     }
-    namedJob = namedJob || arg == "--job-name";
     if (host::ParseHostOption(args, &i, &options.host)) continue;
     std::optional<std::string>* own = arg == "--layout"       ? &options.layout
                                       : arg == "--screenshot" ? &options.screenshot
@@ -56,8 +54,7 @@ DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
     *own = args[++i];
   }
-  // A job is named after its document, as every Print dialog names it.
-  if (options.document && !namedJob) options.host.jobName = print::DocumentName(*options.document);
+  if (options.document) host::NameJobAfterDocument(*options.document, &options.host);
   return options;
 }
 
@@ -69,12 +66,16 @@ DialogPrinters ListPrinters(host::HostOptions* options) {
   printers.queues = print::ListCupsQueues(&printers.unavailable);
   if (printers.queues.empty()) return printers;
   if (!options->printer && !options->deviceURI && !options->printerID) {
-    auto chosen = std::find_if(printers.queues.begin(), printers.queues.end(),
-                               [](const print::CupsQueue& queue) { return queue.isDefault; });
-    if (chosen == printers.queues.end()) chosen = printers.queues.begin();
-    options->printer = chosen->name;
+    options->printer = printers.queues[*DefaultQueue(printers.queues)].name;
   }
   return printers;
+}
+
+std::optional<size_t> DefaultQueue(const std::vector<print::CupsQueue>& queues) {
+  if (queues.empty()) return std::nullopt;
+  auto chosen = std::find_if(queues.begin(), queues.end(),
+                             [](const print::CupsQueue& queue) { return queue.isDefault; });
+  return chosen == queues.end() ? 0 : static_cast<size_t>(chosen - queues.begin());
 }
 
 // Where the queue `name` is in `queues`.

@@ -28,6 +28,10 @@ DialogOptions ParseDialogArguments(const std::vector<std::string>& args);
 // Where the options name no printer, makes the default queue theirs.
 DialogPrinters ListPrinters(host::HostOptions* options);
 
+// The queue the dialog starts on: the default queue, or else the first;
+// none when there is no queue.
+std::optional<size_t> DefaultQueue(const std::vector<print::CupsQueue>& queues);
+
 // Where the queue `name` is in `queues`.
 std::optional<size_t> QueueOfPrinter(const std::vector<print::CupsQueue>& queues,
                                      const std::optional<std::string>& name);

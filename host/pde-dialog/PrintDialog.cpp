@@ -18,11 +18,14 @@
 #include "host/common/HostOptions.h"
 #include "host/common/PluginHost.h"
 #include "host/common/SettingsFile.h"
+#include "host/pde-dialog/DialogCommand.h"
 #include "host/pde-dialog/DocumentCheck.h"
+#include "host/pde-dialog/JobNameFollow.h"
 #include "host/qt/ControlAccess.h"
 #include "host/qt/DialogText.h"
 #include "host/qt/KeptChoices.h"
 #include "host/qt/PanelWidget.h"
+#include "host/qt/Question.h"
 #include "platform/system/Services.h"
 #include "print/JobPrivacy.h"
 #include "print/QueueJob.h"
@@ -89,7 +92,7 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
 
   auto* general = new QWidget;
   auto* form = new QFormLayout(general);
-  queueBox_ = new QComboBox;
+  queueBox_ = NewNamedComboBox();
   for (const print::CupsQueue& queue : printers_.queues)
     queueBox_->addItem(QString::fromStdString(queue.name));
   queueBox_->setPlaceholderText(dialogText("No printer chosen"));
@@ -114,10 +117,13 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
     CanReadDocument(*document_, &documentProblem_);
   }
   form->addRow(dialogText("Printer:"), queueBox_);
+  NameComboBox(queueBox_, dialogText("Printer:"));
   keptChoices_ = new QLabel;
   form->addRow(QString(), keptChoices_);
   ShowKeptChoices();
-  if (printers_.queues.empty()) form->addRow(new QLabel(NoQueueText(printers_.unavailable)));
+  noQueues_ = new QLabel(NoQueueText(printers_.unavailable));
+  form->addRow(noQueues_);
+  noQueues_->setVisible(printers_.queues.empty());
   copies_ = new QSpinBox;
   copies_->setRange(1, kMostCopies);
   copies_->setValue(CopiesIn(callback_->GetSettings()));
@@ -149,6 +155,13 @@ PrintDialog::PrintDialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCa
 
 bool PrintDialog::focusNextPrevChild(bool next) {
   return MoveFocus(FocusOrder(), next) || QDialog::focusNextPrevChild(next);
+}
+
+void PrintDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Qt frames the focus only once the keyboard has moved it, and a window
+  // being shown starts without.
+  setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 std::vector<QWidget*> PrintDialog::FocusOrder() const {
@@ -280,11 +293,42 @@ void PrintDialog::ShowKeptChoices() {
 
 bool PrintDialog::ExplainMissingQueue() {
   if (ChosenQueue()) return false;
-  if (printers_.queues.empty()) {
-    Warn(NoQueueText(printers_.unavailable), printers_.unavailable.message);
-  } else {
+  if (!printers_.queues.empty()) {
     Warn(dialogText("Choose the printer for the document."), std::string());
+    return true;
   }
+  // A printing system that did not answer may have started since; one that
+  // answered with no printers is told as it is.
+  while (printers_.unavailable.failure == print::CupsFailure::kSchedulerError &&
+         printers_.plugins) {
+    error_ = printers_.unavailable.message;
+    if (!AskToGoOn(this, NoQueueText(printers_.unavailable), DetailLine(error_),
+                   dialogText("Try again"), dialogText("OK"), true)) {
+      return true;
+    }
+    if (RefreshPrinters()) return !ChosenQueue();
+  }
+  Warn(NoQueueText(printers_.unavailable), printers_.unavailable.message);
+  return true;
+}
+
+bool PrintDialog::RefreshPrinters() {
+  printers_.unavailable = print::CupsError();
+  std::vector<print::CupsQueue> queues = print::ListCupsQueues(&printers_.unavailable);
+  noQueues_->setText(NoQueueText(printers_.unavailable));
+  if (queues.empty()) return false;
+  printers_.queues = std::move(queues);
+  noQueues_->hide();
+  {
+    QSignalBlocker quiet(queueBox_);
+    queueBox_->clear();
+    for (const print::CupsQueue& queue : printers_.queues)
+      queueBox_->addItem(QString::fromStdString(queue.name));
+    queueBox_->setCurrentIndex(-1);
+  }
+  queueBox_->setEnabled(true);
+  // The panel follows, as when the user chooses the queue.
+  queueBox_->setCurrentIndex(static_cast<int>(*DefaultQueue(printers_.queues)));
   return true;
 }
 
@@ -297,8 +341,11 @@ bool PrintDialog::ExplainUnreadableDocument() {
 void PrintDialog::ChooseDocument(const std::string& path) {
   std::string name = print::DocumentName(path);
   platform::PrintSettings& settings = callback_->GetSettings();
-  if (document_ && settings.GetJobName() == print::DocumentName(*document_)) {
-    settings.SetJobName(name);
+  if (document_) {
+    std::string previous = print::DocumentName(*document_);
+    if (settings.GetJobName() == previous) settings.SetJobName(name);
+    // The device shows the job under the name the panel writes.
+    FollowDocumentName(view_.get(), previous, name);
   }
   document_ = path;
   if (documentLabel_) documentLabel_->setText(QString::fromStdString(name));
@@ -311,7 +358,7 @@ void PrintDialog::ChooseDocument(const std::string& path) {
 void PrintDialog::Warn(const QString& problem, const std::string& detail) {
   error_ = detail.empty() ? problem.toStdString() : detail;
   QMessageBox box(QMessageBox::Warning, dialogText("Print"), problem, QMessageBox::Ok, this);
-  box.setInformativeText(QString::fromStdString(detail));
+  box.setInformativeText(DetailLine(detail));
   box.exec();
 }
 
@@ -339,14 +386,14 @@ void PrintDialog::Print() {
     print::QueueJob& job = *asked;
     HeldJobAnswer answer =
         job.holdNotKept ? AskAboutHeldJob(this, job.notKept) : HeldJobAnswer::kPrintAnyway;
-    if (answer == HeldJobAnswer::kCancel) return;
+    if (answer == HeldJobAnswer::kCancel || !privacy_.MaySend(this, job)) return;
     if (answer == HeldJobAnswer::kHoldOnServer) print::HoldAtScheduler(&job);
     jobId_ = print::SubmitCupsJob(queue, *document_, job.title, job.options, &error);
     if (jobId_ == 0) {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
-    privacy_.Check(this, queue, jobId_, print::SecretNames(job.options));
+    privacy_.Check(this, queue, job, jobId_);
     if (answer == HeldJobAnswer::kHoldOnServer) {
       TellHeldOnServer(this, print::ReleaseCommand(queue, jobId_));
     }

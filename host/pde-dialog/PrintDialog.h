@@ -73,7 +73,9 @@ class PrintDialog : public QDialog {
   int JobId() const { return jobId_; }
 
   // Tells the user, in a message box, why no queue can take the document.
-  // False when a queue is chosen.
+  // Where the printing system did not answer, the box offers to try again,
+  // which lists the printers afresh. False when a queue is chosen, at once
+  // or after trying again.
   bool ExplainMissingQueue();
   // Tells the user, in a message box, that the document cannot be read.
   // False when it can, or when there is none.
@@ -93,6 +95,9 @@ class PrintDialog : public QDialog {
   // Tab and Shift+Tab go through FocusOrder(), a page's hidden and disabled
   // controls left out.
   bool focusNextPrevChild(bool next) override;
+  // The control that has the focus as the dialog opens shows its frame,
+  // as if the keyboard had brought it there.
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The controls in the order Tab visits them: the tabs, the General tab's
@@ -106,6 +111,9 @@ class PrintDialog : public QDialog {
   void ShowPanel();
   // Rebuilds the panel for the queue at `index` of the list.
   void ChooseQueue(int index);
+  // Lists the printing system's queues again and chooses its default one,
+  // the panel following. False when it still lists none.
+  bool RefreshPrinters();
   // Says under the printer list which job-handling choices the chosen
   // printer keeps.
   void ShowKeptChoices();
@@ -125,6 +133,8 @@ class PrintDialog : public QDialog {
   PanelWidget* panelWidget_ = nullptr;
   QComboBox* queueBox_ = nullptr;
   QLabel* keptChoices_ = nullptr;
+  // Why the printing system lists no printer, while it lists none.
+  QLabel* noQueues_ = nullptr;
   QSpinBox* copies_ = nullptr;
   QPushButton* printButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;

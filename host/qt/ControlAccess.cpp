@@ -1,10 +1,14 @@
 #include "host/qt/ControlAccess.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -35,16 +39,23 @@ constexpr LockText kLocks[] = {
     {"jobNameButton", "Keep the job name for later jobs"},
 };
 
-// The control that names a field where no label of the field's own stands
-// beside it: the radio button that chooses it.
-struct FieldNamer {
+// A field and another control that serves it.
+struct FieldPartner {
   const char* field;
-  const char* namer;
+  const char* partner;
 };
 
-constexpr FieldNamer kRadioNamers[] = {
+// The control that names a field where no label of the field's own stands
+// beside it: the radio button that chooses it.
+constexpr FieldPartner kRadioNamers[] = {
     {"userNumberEditText", "userNumberRadioButton"},
     {"folderNameEditText", "customFolderRadioButton"},
+};
+
+// A field whose next step is a button of its own: a person who types the
+// device's address and presses Enter asks for its folders, not the job.
+constexpr FieldPartner kEnterButtons[] = {
+    {"printersAddressEditText", "getFolderNameButton"},
 };
 
 // The outlet with `from` at its end replaced by `to`; empty when it does not
@@ -57,13 +68,64 @@ std::string Sibling(const std::string& outlet, const char* from, const char* to)
   return outlet.substr(0, outlet.size() - length) + to;
 }
 
+// The property that marks a combo box named by its label.
+constexpr char kNamedByLabel[] = "orvaneNamedByLabel";
+
+// A combo box as assistive technology sees it when its label names it: the
+// name is the label's, the value the current item.
+class LabelledComboBox : public QAccessibleWidget {
+ public:
+  explicit LabelledComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return static_cast<QComboBox*>(widget())->currentText();
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+QAccessibleInterface* LabelledComboBoxes(const QString& className, QObject* object) {
+  auto* combo = qobject_cast<QComboBox*>(object);
+  if (className != QLatin1String("QComboBox") || !combo || !combo->property(kNamedByLabel).toBool())
+    return nullptr;
+  return new LabelledComboBox(combo);
+}
+
+// The text of a label as a name: without the colon that ends it.
+QString NameOfLabel(QString text) {
+  text = text.trimmed();
+  while (text.endsWith(u':') || text.endsWith(QChar(0xFF1A)))
+    text.chop(1);
+  return text.trimmed();
+}
+
 }  // namespace
+
+QComboBox* NewNamedComboBox(QWidget* parent) {
+  [[maybe_unused]] static const bool installed = [] {
+    QAccessible::installFactory(LabelledComboBoxes);
+    return true;
+  }();
+  auto* combo = new QComboBox(parent);
+  combo->setProperty(kNamedByLabel, true);
+  return combo;
+}
+
+void NameComboBox(QComboBox* combo, const QString& label) {
+  combo->setAccessibleName(NameOfLabel(label));
+}
 
 QString LockName(const std::string& outlet) {
   for (const LockText& lock : kLocks) {
     if (outlet == lock.outlet) return dialogText(lock.name);
   }
   return QString();
+}
+
+std::string EnterButtonOf(const std::string& outlet) {
+  for (const FieldPartner& step : kEnterButtons) {
+    if (outlet == step.field) return step.partner;
+  }
+  return std::string();
 }
 
 void NameControls(const PanelWidget& panel, const platform::View& view) {
@@ -82,12 +144,13 @@ void NameControls(const PanelWidget& panel, const platform::View& view) {
       for (const char* kind : {"EditText", "Popup"}) {
         if (QWidget* named = panel.WidgetFor(Sibling(outlet, "StaticText", kind))) {
           label->setBuddy(named);
+          if (auto* combo = qobject_cast<QComboBox*>(named)) NameComboBox(combo, label->text());
         }
       }
     }
   }
-  for (const FieldNamer& namer : kRadioNamers) {
-    auto* radio = qobject_cast<QAbstractButton*>(panel.WidgetFor(namer.namer));
+  for (const FieldPartner& namer : kRadioNamers) {
+    auto* radio = qobject_cast<QAbstractButton*>(panel.WidgetFor(namer.partner));
     QWidget* field = panel.WidgetFor(namer.field);
     if (radio && field) field->setAccessibleName(radio->text());
   }
@@ -142,8 +205,9 @@ bool MoveFocus(const std::vector<QWidget*>& order, bool forward) {
 }
 
 bool FocusFirst(const std::vector<QWidget*>& order) {
-  for (QWidget* widget : order) {
-    if (CanTakeFocus(widget)) {
+  for (bool tabBar : {false, true}) {
+    for (QWidget* widget : order) {
+      if (!CanTakeFocus(widget) || (qobject_cast<QTabBar*>(widget) != nullptr) != tabBar) continue;
       widget->setFocus(Qt::TabFocusReason);
       return true;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QToolButton;
 class QWidget;
 
@@ -27,6 +28,21 @@ QString LockName(const std::string& outlet);
 // that names it.
 void NameControls(const PanelWidget& panel, const platform::View& view);
 
+// The outlet of the button whose step Enter takes in the field `outlet`
+// (Get Folder Names, in the printer's address); empty for a field where
+// Enter prints.
+std::string EnterButtonOf(const std::string& outlet);
+
+// A combo box that assistive technology knows by its accessible name, as
+// NameComboBox gives it, where Qt on Linux would announce its current item
+// in place of a name. Made so before Qt makes its own accessible view of
+// the box, which it keeps.
+QComboBox* NewNamedComboBox(QWidget* parent = nullptr);
+
+// Names a combo box made by NewNamedComboBox after `label`, its label's
+// text without the colon.
+void NameComboBox(QComboBox* combo, const QString& label);
+
 // Draws a frame around a lock button while it has the keyboard focus: the
 // picture alone barely changes with it.
 void ShowFocusPlainly(QToolButton* button);
@@ -40,8 +56,8 @@ bool CanTakeFocus(const QWidget* widget);
 // control can take the focus.
 bool MoveFocus(const std::vector<QWidget*>& order, bool forward);
 
-// Gives the focus to the first of `order` that can take it. False when
-// none can.
+// Gives the focus to the first of `order` that can take it, a control
+// before a tab bar, whose focus barely shows. False when none can.
 bool FocusFirst(const std::vector<QWidget*>& order);
 
 }  // namespace pdedialog

@@ -30,6 +30,8 @@ constexpr Translation kJapanese[] = {
     {"Print", "印刷"},
     {"Cancel", "キャンセル"},
     {"OK", "OK"},
+    {"Try again", "再試行"},
+    {", ", "、"},
     // What the panel's pictures and indicator say to assistive technology.
     {"Getting folder names", "フォルダー名を取得中"},
     {"Keep the pass code for later jobs", "暗証番号を次回以降のジョブにも使う"},
@@ -49,32 +51,62 @@ constexpr Translation kJapanese[] = {
     {"The printing system does not answer.", "プリントシステムが応答しません。"},
     {"The printing system has no printers.", "プリントシステムにプリンターがありません。"},
     {"The printing system has no such printer.", "プリントシステムにそのプリンターはありません。"},
-    {"Other users can read this job's codes.", "他のユーザーがこのジョブのコードを読み取れます。"},
+    // What other users of the print server can read of a job.
+    {"Other users of this print server can read the pass code and password of this job.",
+     "このプリントサーバーの他のユーザーが、このジョブの暗証番号とパスワードを読み取れます。"},
+    {"Other users of this print server can read private details of this job.",
+     "このプリントサーバーの他のユーザーが、このジョブの非公開の情報を読み取れます。"},
+    {"Ask the administrator of the print server to keep them private.",
+     "プリントサーバーの管理者に、これらを他のユーザーから隠すよう依頼してください。"},
+    {"The administrator finds how in the section %1 of %2.",
+     "管理者向けの手順は %2 の %1 の節にあります。"},
+    {"This print server showed an earlier job's codes to other users.",
+     "このプリントサーバーは、以前のジョブの暗証番号を他のユーザーに見せました。"},
+    {"Other users can read these attributes of the job on %1: %2.",
+     "%1 のジョブの次の属性を他のユーザーが読み取れます: %2。"},
+    {"In each <Policy> of cupsd.conf:", "cupsd.conf の各 <Policy> の中に:"},
+    {"Outside the policies:", "<Policy> の外に:"},
     // What a printer keeps of the job-handling choices.
     {"This printer keeps every job-handling choice.",
      "このプリンターはジョブ処理の設定をすべて保持します。"},
-    {"This printer keeps none of the job-handling choices.",
-     "このプリンターはジョブ処理の設定を保持しません。"},
     {"This printer keeps: %1.", "このプリンターが保持する設定: %1。"},
-    {"pass codes of up to %1 characters", "%1文字までのパスコード"},
-    {"account numbers", "部門番号"},
+    {"the job name", "ジョブ名"},
+    {"pass codes of up to %1 digits", "%1桁までの暗証番号"},
+    {"pass codes of up to %1 characters", "%1文字までの暗証番号"},
+    {"account numbers", "アカウント番号"},
     {"user numbers and login names", "ユーザー番号とログイン名"},
     {"The printer would print this job at once instead of holding it.",
-     "このプリンターはジョブを保留せず、すぐに印刷します。"},
+     "このプリンターはジョブを保持せず、すぐに印刷します。"},
     {"Not kept: %1", "保持されない設定: %1"},
     {"Hold on the print server", "プリントサーバーで保留"},
     {"Print anyway", "このまま印刷"},
     {"The job is held on the print server.", "ジョブはプリントサーバーで保留されています。"},
     {"Release it with: %1", "解除するには: %1"},
-    {"hold only", "保留のみ"},
-    {"hold after print", "印刷後に保留"},
-    {"sample print", "試し印刷"},
+    // The choices a printer does not keep, as the panel names them, and why.
+    {"hold only", "保持のみ"},
+    {"hold after print", "印刷後に保持"},
+    {"sample print", "サンプル印刷"},
     {"quick file", "クイックファイル"},
     {"custom folder", "カスタムフォルダー"},
-    {"account number", "部門番号"},
+    {"account number", "アカウント番号"},
     {"user number", "ユーザー番号"},
     {"login name", "ログイン名"},
     {"password", "パスワード"},
+    {"the printer keeps no pass code", "プリンターは暗証番号を保持しません"},
+    {"the pass code is empty", "暗証番号が空です"},
+    {"the pass code is longer than the printer's %1 digits",
+     "暗証番号がプリンターの上限の%1桁より長いです"},
+    {"the pass code is longer than the printer's %1 characters",
+     "暗証番号がプリンターの上限の%1文字より長いです"},
+    {"the pass code has characters the printer does not take",
+     "暗証番号にプリンターが受け付けない文字があります"},
+    {"no job attribute that CUPS forwards keeps a copy at the printer",
+     "CUPS が転送するジョブ属性には、プリンターにジョブを残すものがありません"},
+    {"no job attribute that CUPS forwards files a job",
+     "CUPS が転送するジョブ属性には、ジョブをファイリングするものがありません"},
+    {"the printer keeps no account", "プリンターはアカウント番号を保持しません"},
+    {"the printer keeps no user of a job", "プリンターはジョブのユーザーを保持しません"},
+    {"no job attribute carries a login password", "ログインパスワードを運ぶジョブ属性がありません"},
 };
 
 struct Language {
@@ -103,6 +135,21 @@ QString DialogTextIn(const std::vector<std::string>& languages, const char* engl
     }
   }
   return QString::fromUtf8(english);
+}
+
+QString DialogTextWithNumber(const std::string& english) {
+  size_t first = english.find_first_of("0123456789");
+  if (first == std::string::npos) return dialogText(english.c_str());
+  size_t last = english.find_first_not_of("0123456789", first);
+  if (last == std::string::npos) last = english.size();
+  std::string form = english.substr(0, first) + "%1" + english.substr(last);
+  return dialogText(form.c_str()).arg(QString::fromStdString(english.substr(first, last - first)));
+}
+
+QString DetailLine(const std::string& detail) {
+  QString line = QString::fromStdString(detail);
+  if (!line.isEmpty()) line[0] = line[0].toUpper();
+  return line;
 }
 
 QTranslator* LoadQtTranslations(QCoreApplication* application) {

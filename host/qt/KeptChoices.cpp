@@ -11,21 +11,23 @@ namespace pdedialog {
 QString KeptChoicesLine(const std::optional<print::QueueKeeps>& keeps) {
   if (!keeps) return QString();
   if (keeps->driverReadsKeys) return dialogText("This printer keeps every job-handling choice.");
-  QStringList kept;
+  // Every printer shows the job under its name (job-name).
+  QStringList kept = {dialogText("the job name")};
   if (keeps->longestPassCode > 0) {
-    kept << dialogText("pass codes of up to %1 characters").arg(keeps->longestPassCode);
+    kept << (print::PassCodeIsDigits(*keeps) ? dialogText("pass codes of up to %1 digits")
+                                            : dialogText("pass codes of up to %1 characters"))
+                .arg(keeps->longestPassCode);
   }
   if (keeps->accountId) kept << dialogText("account numbers");
   if (keeps->accountingUserId) kept << dialogText("user numbers and login names");
-  if (kept.isEmpty()) return dialogText("This printer keeps none of the job-handling choices.");
-  return dialogText("This printer keeps: %1.").arg(kept.join(QStringLiteral(", ")));
+  return dialogText("This printer keeps: %1.").arg(kept.join(dialogText(", ")));
 }
 
 HeldJobAnswer AskAboutHeldJob(QWidget* parent, const std::vector<print::NotKept>& notKept) {
   QStringList named;
   for (const print::NotKept& item : notKept)
     named << dialogText(item.choice.c_str()) + QStringLiteral(" (") +
-                 QString::fromStdString(item.why) + QStringLiteral(")");
+                 DialogTextWithNumber(item.why) + QStringLiteral(")");
   QMessageBox box(QMessageBox::Warning, dialogText("Print"),
                   dialogText("The printer would print this job at once instead of holding it."),
                   QMessageBox::NoButton, parent);

@@ -16,8 +16,8 @@ class QWidget;
 
 namespace pdedialog {
 
-// The line that says which job-handling choices the printer keeps; empty
-// when that is not known.
+// The line that says which job-handling choices the printer keeps, the
+// job's name among them; empty when that is not known.
 QString KeptChoicesLine(const std::optional<print::QueueKeeps>& keeps);
 
 // The user's answer to a job the printer cannot keep waiting.

@@ -1,5 +1,6 @@
 #include "host/qt/PanelWidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -273,6 +275,9 @@ bool PanelWidget::eventFilter(QObject* watched, QEvent* event) {
         PlacePageChildren();
       }
       break;
+    case QEvent::KeyPress:
+      if (EnterTakesStep(watched, static_cast<QKeyEvent*>(event))) return true;
+      break;
     case QEvent::FocusIn: {
       // Clicking or tabbing into a field makes it the window's first
       // responder, as the person who types there expects.
@@ -289,6 +294,19 @@ bool PanelWidget::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool PanelWidget::EnterTakesStep(QObject* watched, const QKeyEvent* key) {
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+  auto found = fields_.find(watched);
+  if (found == fields_.end()) return false;
+  platform::TextField* field = found->second;
+  auto* button = qobject_cast<QAbstractButton*>(WidgetFor(EnterButtonOf(field->GetOutlet())));
+  if (!button) return false;
+  // Enter ends the edit, as it would before the dialog's Print.
+  FromUser(field, [&] { field->SendAction(); });
+  if (button->isEnabled()) button->click();
+  return true;
 }
 
 void PanelWidget::Show(const platform::Control* control) {
@@ -421,7 +439,7 @@ PanelWidget::Mirror PanelWidget::MirrorMatrix(platform::Control* control, QWidge
 
 PanelWidget::Mirror PanelWidget::MirrorPopUp(platform::Control* control, QWidget* parent) {
   auto* popup = static_cast<platform::PopUpButton*>(control);
-  auto* combo = new QComboBox(parent);
+  QComboBox* combo = NewNamedComboBox(parent);
   combo->setFocusPolicy(Qt::TabFocus);
   Keep(connect(combo, &QComboBox::activated, this, [this, popup](int index) {
     FromUser(popup, [&] {

@@ -16,6 +16,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace pdedialog {
@@ -80,6 +81,9 @@ class PanelWidget : public QWidget {
   void FromUser(const platform::Control* control, const std::function<void()>& change);
   void UserEdited(platform::TextField* field, QLineEdit* edit, const QString& text);
   void ShowFocus();
+  // Enter in a field whose next step is a button of its own clicks that
+  // button instead of reaching the dialog's Print. Answers whether it did.
+  bool EnterTakesStep(QObject* watched, const QKeyEvent* key);
 
   // Keeps a connection to drop when the panel goes: the model's controls
   // outlive it.

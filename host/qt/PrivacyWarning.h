@@ -1,6 +1,6 @@
-// Telling the user, once for each queue while the dialog runs, that other
-// users of the scheduler can read a job's codes, and what the administrator
-// can do about it.
+// Telling the user that other users of the print server can read a job's
+// secrets, what they can do about it, and asking before the next job with a
+// code goes to a print server known to show them.
 #pragma once
 
 #include <optional>
@@ -8,22 +8,34 @@
 #include <string>
 #include <vector>
 
+#include "host/common/ExposedServers.h"
+#include "print/QueueJob.h"
+
 class QWidget;
 
 namespace pdedialog {
 
 class PrivacyWarning {
  public:
-  // Asks the scheduler which of `names`, the secrets job `jobId` carries
-  // (print::SecretNames), another user can read and, for the first such job
-  // on `queue`, shows them with the administrator's cupsd.conf lines in a
-  // message box over `parent`. Answers them as print::ReadableByOthers does:
-  // none when the scheduler could not tell.
+  // Before `job` is sent: where it carries a code and its print server has
+  // shown the codes of an earlier job to other users, asks over `parent`
+  // whether to print anyway. True to send the job.
+  bool MaySend(QWidget* parent, const print::QueueJob& job);
+
+  // After job `jobId` of `job` went to `queue`: asks the scheduler which of
+  // the secrets the job carries (print::SecretNames) another user can read,
+  // keeps the answer for the print server and, the first time the server
+  // shows them, tells the user what that means, with the administrator's
+  // cupsd.conf lines behind Show Details. Answers them as
+  // print::ReadableByOthers does: none when the scheduler could not tell.
   std::optional<std::vector<std::string>> Check(QWidget* parent, const std::string& queue,
-                                                int jobId, const std::vector<std::string>& names);
+                                                const print::QueueJob& job, int jobId);
 
  private:
-  std::set<std::string> warned_;
+  host::ExposedServers exposed_;
+  // The print servers told of while the dialog runs, in case their hint
+  // cannot be kept.
+  std::set<std::string> told_;
 };
 
 }  // namespace pdedialog

@@ -29,15 +29,15 @@ class CupsQueue : public ::testing::Test {
     std::filesystem::create_directory(dir.File("tmp"));
   }
 
-  // pde-host against `server`, with private preferences and temporary
-  // directory; its standard error is left in Stderr().
+  // pde-host against `server`, with private preferences, state and
+  // temporary directory; its standard error is left in Stderr().
   std::string Host(const std::string& arguments, int* status,
                    const std::string& server = std::string()) {
-    std::string command = "CUPS_SERVER=" + (server.empty() ? scheduler.Server() : server) +
-                          " TMPDIR=" + ShellQuote(dir.File("tmp")) + " " +
-                          testsupport::BinPath("pde-host") + " --prefs-dir " +
-                          ShellQuote(dir.File("prefs")) + " " + arguments + " 2>" +
-                          ShellQuote(dir.File("stderr"));
+    std::string command =
+        "CUPS_SERVER=" + (server.empty() ? scheduler.Server() : server) +
+        " TMPDIR=" + ShellQuote(dir.File("tmp")) + " " + testsupport::kStateHome + "=" +
+        ShellQuote(dir.File("state")) + " " + testsupport::BinPath("pde-host") + " --prefs-dir " +
+        ShellQuote(dir.File("prefs")) + " " + arguments + " 2>" + ShellQuote(dir.File("stderr"));
     return testsupport::RunCommand(command, status);
   }
   std::string Stderr() const { return testsupport::ReadTextFile(dir.File("stderr")); }
@@ -116,6 +116,34 @@ TEST_F(CupsQueue, TheDriverReceivesEveryKeyThePanelWrote) {
   EXPECT_EQ(driver.at("userName"), "Ann Example");
   EXPECT_EQ(driver.at("jobName"), "Q4 Report");
   EXPECT_EQ(driver.at("problems"), nlohmann::json::array());
+}
+
+// submit names the job after its document, at the scheduler and on the
+// device, unless --job-name names it or the print settings already hold
+// the name of an earlier save.
+TEST_F(CupsQueue, SubmitNamesTheJobAfterItsDocument) {
+  std::string document = WriteDocument("quarterly report.txt", "figures\n");
+  const struct {
+    const char* options;
+    const char* settings;
+    const char* name;
+  } cases[] = {{"", "document.json", "quarterly report.txt"},
+               {"--job-name Q4", "named.json", "Q4"},
+               {"", "named.json", "Q4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " " + c.settings);
+    int status = 0;
+    std::string out =
+        Host("--printer " + kQueue + " --settings " + ShellQuote(dir.File(c.settings)) + " " +
+                 c.options + " view restore save print submit " + ShellQuote(document),
+             &status);
+    ASSERT_EQ(status, 0) << Stderr();
+    std::optional<testsupport::RecordedJob> job =
+        scheduler.WaitForJob(nlohmann::json::parse(out).at("job-id"));
+    ASSERT_TRUE(job) << scheduler.ErrorLog();
+    EXPECT_EQ(job->title, c.name);
+    EXPECT_EQ(Decode(dir.File(c.settings)).at("jobName"), c.name);
+  }
 }
 
 TEST_F(CupsQueue, OptionsThatNameNoUsableQueueSayWhyAndSubmitNothing) {

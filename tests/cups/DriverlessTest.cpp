@@ -93,7 +93,8 @@ class Driverless : public ::testing::Test {
   // standard error is left in Stderr().
   std::string Submit(const std::string& options, const std::string& title, const std::string& steps,
                      int* status) {
-    std::string command = "CUPS_SERVER=" + Scheduler().Server() + " " +
+    std::string command = "CUPS_SERVER=" + Scheduler().Server() + " " + testsupport::kStateHome +
+                          "=" + ShellQuote(dir.File("state")) + " " +
                           testsupport::BinPath("pde-host") + " --prefs-dir " +
                           ShellQuote(dir.File("prefs")) + " --job-name " + ShellQuote(title) + " " +
                           options + " view restore " + steps + " save print submit " +
@@ -191,7 +192,7 @@ TEST_F(Driverless, AHeldJobThePrinterWouldPrintAtOnceIsNotSent) {
     const char* code;
     const char* why;
   } cases[] = {
-      {"code one digit too long", kKeeps, "12345", "longer than the printer's 4 characters"},
+      {"code one digit too long", kKeeps, "12345", "longer than the printer's 4 digits"},
       {"no code", kKeeps, "", "the pass code is empty"},
       {"printer without codes", kPlain, "1234", "the printer keeps no pass code"},
   };

@@ -336,6 +336,23 @@ TEST_F(HostOnScheduler, PdeHostWarnsWhenOtherUsersCanReadTheCodes) {
   EXPECT_EQ(warning.find("1234"), std::string::npos) << warning;
 }
 
+// Once a job showed its codes to others, pde-host warns before the next job
+// with a code goes to that print server, and still sends it.
+TEST_F(HostOnScheduler, PdeHostWarnsBeforeTheNextJobWithACodeToAServerThatShowsThem) {
+  Start({kDebianDefault, ""});
+  const std::string before = std::string("pde-host: warning: ") + print::kCodesReadableByOthers;
+  for (bool known : {false, true}) {
+    SCOPED_TRACE(known ? "the next job" : "the first job");
+    int status = 0;
+    nlohmann::json submitted = nlohmann::json::parse(Submit(&status));
+    EXPECT_EQ(status, 0) << Stderr();
+    EXPECT_GT(submitted.at("job-id").get<int>(), 0);
+    std::string warnings = Stderr();
+    EXPECT_EQ(warnings.rfind(before, 0) == 0, known) << warnings;
+    if (known) EXPECT_NE(warnings.find(print::kInstalledReadme), std::string::npos) << warnings;
+  }
+}
+
 TEST_F(HostOnScheduler, PdeHostIsQuietWhenTheSchedulerKeepsTheCodes) {
   Start(ReadmePolicy());
   int status = 0;

@@ -258,7 +258,8 @@ TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
     Open(layout);
     std::vector<QWidget*> order = dialog->Panel()->FocusOrder();
     ASSERT_FALSE(order.empty());
-    EXPECT_EQ(Focused(), order.front());
+    // The panel's first control, past the tabs of its pages.
+    EXPECT_EQ(Focused(), Find<QCheckBox>("retentionCheckBox"));
     // Retention on, so that the radio groups it enables take part.
     if (auto* retention = qobject_cast<QCheckBox*>(dialog->Panel()->WidgetFor("retentionCheckBox")))
       retention->click();
@@ -392,6 +393,34 @@ TEST_F(DialogInUse, EnterPrintsAndEscapeCancelsFromAField) {
   }
 }
 
+// Enter in the printer's address asks the device for its folders, as its
+// button does, and sends no job; the focus stays in the field.
+TEST_F(DialogInUse, EnterInTheAddressFieldGetsTheFolderNames) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    DeviceSimulator device({"--folder", "Scans"});
+    Open("JobControl");
+    TypeAddress(device.Address());
+    auto* address = Find<QLineEdit>("printersAddressEditText");
+    QTest::keyClick(address, key);
+    EXPECT_EQ(device.Requests().size(), 1u);
+    EXPECT_EQ(Folders(), std::vector<std::string>{"Scans"});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Focused(), address);
+  }
+}
+
+// The control that has the focus when the dialog opens shows it.
+TEST_F(DialogInUse, TheFirstControlShowsItHasTheFocusAtOpening) {
+  Open("JobControl");
+  auto* retention = Find<QCheckBox>("retentionCheckBox");
+  ASSERT_TRUE(retention->hasFocus());
+  QImage focused = retention->grab().toImage();
+  dialog->CancelButton()->setFocus(Qt::OtherFocusReason);
+  EXPECT_NE(retention->grab().toImage(), focused);
+}
+
 // A lock button shows that it has the focus.
 TEST_F(DialogInUse, ALockButtonShowsItsFocus) {
   Open("JobControl5");
@@ -437,9 +466,11 @@ TEST_F(DialogInUse, EveryFocusableControlHasAnAccessibleName) {
     const char* lang;
     bool japanese;
     const char* userNumber;
+    const char* storedTo;
+    const char* printer;
   } languages[] = {
-      {"en_US.UTF-8", false, "User Number"},
-      {"ja_JP.UTF-8", true, "ユーザー番号"},
+      {"en_US.UTF-8", false, "User Number", "Stored to", "Printer"},
+      {"ja_JP.UTF-8", true, "ユーザー番号", "保存先", "プリンター"},
   };
   std::set<std::string> locksNamed;
   for (const Language& language : languages) {
@@ -477,6 +508,18 @@ TEST_F(DialogInUse, EveryFocusableControlHasAnAccessibleName) {
       QAccessibleInterface* field =
           QAccessible::queryAccessibleInterface(Find<QLineEdit>("userNumberEditText"));
       EXPECT_EQ(field->text(QAccessible::Name).toStdString(), language.userNumber);
+      // A menu is named by its label, and holds its item as its value.
+      const std::pair<QComboBox*, const char*> menus[] = {
+          {dialog->Queues(), language.printer},
+          {qobject_cast<QComboBox*>(dialog->Panel()->WidgetFor("folderSelectionPopup")),
+           language.storedTo}};
+      for (auto [menu, name] : menus) {
+        if (!menu) continue;  // a layout without the folder menu
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(menu);
+        EXPECT_EQ(node->text(QAccessible::Name).toStdString(), name);
+        EXPECT_EQ(node->text(QAccessible::Value), menu->currentText());
+        EXPECT_EQ(node->role(), QAccessible::ComboBox);
+      }
     }
   }
   EXPECT_EQ(locksNamed.size(), std::size(kLockNames)) << "a lock that no layout has";

@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -37,6 +38,8 @@
 #include "host/qt/PanelWidget.h"
 #include "host/qt/QtServices.h"
 #include "print/JobPrivacy.h"
+#include "print/QueueJob.h"
+#include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
@@ -80,15 +83,22 @@ class RecordingPanel : public platform::PDEPanel {
 // Points libcups at `server` for the life of the object.
 class ScopedServer {
  public:
-  explicit ScopedServer(const std::string& server) : previous_(cupsServer()) {
+  explicit ScopedServer(const std::string& server)
+      : previous_(cupsServer()), previousPort_(ippPort()) {
     cupsSetServer(server.c_str());
   }
-  ~ScopedServer() { cupsSetServer(previous_.c_str()); }
+  // libcups answers the server's name without its port, which it keeps
+  // apart.
+  ~ScopedServer() {
+    cupsSetServer(previous_.c_str());
+    ippSetPort(previousPort_);
+  }
   ScopedServer(const ScopedServer&) = delete;
   ScopedServer& operator=(const ScopedServer&) = delete;
 
  private:
   std::string previous_;
+  int previousPort_;
 };
 
 // Answers every message box that opens while it lives, keeping each one's
@@ -176,8 +186,8 @@ TEST(DialogText, TakesTheFirstLanguageThatTranslatesAWord) {
         << c.english;
 }
 
-// Every word pde-dialog shows through dialogText has its Japanese; "OK" is
-// the same in both.
+// Every word pde-dialog shows through dialogText has its Japanese, with no
+// English left in it but the technical words.
 TEST(DialogText, JapaneseTranslatesEveryWordTheDialogShows) {
   const std::regex call(R"re(dialogText\("((?:[^"\\]|\\.)*)"\))re");
   int words = 0;
@@ -189,9 +199,9 @@ TEST(DialogText, JapaneseTranslatesEveryWordTheDialogShows) {
          ++found) {
       std::string english = (*found)[1];
       ++words;
-      if (english == "OK") continue;
-      EXPECT_NE(pdedialog::DialogTextIn({"ja"}, english.c_str()), QString::fromStdString(english))
-          << entry.path().filename() << ": " << english;
+      std::string japanese = pdedialog::DialogTextIn({"ja"}, english.c_str()).toStdString();
+      EXPECT_EQ(testsupport::EnglishWordsIn(japanese), std::vector<std::string>())
+          << entry.path().filename() << ": " << english << " = " << japanese;
     }
   }
   EXPECT_GT(words, 5);
@@ -199,6 +209,46 @@ TEST(DialogText, JapaneseTranslatesEveryWordTheDialogShows) {
 
 // Qt's own dialogs and standard buttons follow the user's language where Qt
 // has a translation installed.
+// The words the dialog takes from the hosts' common code speak Japanese
+// too: why a printer does not keep a choice, and what a print server shows.
+TEST(DialogText, JapaneseTranslatesTheReasonsAndWarningsFromTheHosts) {
+  testsupport::ScopedLanguage japanese("ja_JP.UTF-8");
+  std::vector<std::string> texts = {print::kCodesReadableByOthers, print::kAskTheAdministrator};
+  print::QueueKeeps digits;
+  digits.longestPassCode = 4;
+  digits.passCodePattern = "1111";
+  print::QueueKeeps letters = digits;
+  letters.passCodePattern = "AAAA";
+  for (auto [keeps, code] :
+       {std::pair{print::QueueKeeps{}, "1234"}, std::pair{digits, ""}, std::pair{digits, "12345"},
+        std::pair{letters, "abcde"}, std::pair{digits, "12a4"}})
+    texts.push_back(print::WhyPassCodeNotKept(keeps, code));
+  JobRecord heldAndFiled;
+  heldAndFiled.retention = true;
+  heldAndFiled.holdMode = 2;
+  heldAndFiled.filing = kQuickFileFiling;
+  JobRecord accounts;
+  accounts.loginAuthentication = true;
+  accounts.loginName = "ann";
+  accounts.password = "s3cret";
+  accounts.accountNumber = "77";
+  for (const JobRecord& record : {heldAndFiled, accounts}) {
+    platform::PrintSettings settings;
+    WriteJobKeys(record, JobContext{}, &settings);
+    for (const print::NotKept& item :
+         print::JobForQueue(settings, print::QueueKeeps{}, platform::kCFStringEncodingMacRoman)
+             .notKept) {
+      texts.push_back(item.choice);
+      texts.push_back(item.why);
+    }
+  }
+  EXPECT_GE(texts.size(), 14u);
+  for (const std::string& text : texts) {
+    std::string shown = pdedialog::DialogTextWithNumber(text).toStdString();
+    EXPECT_EQ(testsupport::EnglishWordsIn(shown), std::vector<std::string>()) << text;
+  }
+}
+
 TEST(DialogText, LoadsQtsOwnTranslationsOfTheUsersLanguage) {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (!QFile::exists(folder + "/qtbase_ja.qm"))
@@ -306,7 +356,10 @@ TEST_F(Dialog, PrintSendsTheDocumentToTheChosenQueueOrSaysWhyNotAndStaysOpen) {
     if (c.problem) {
       ASSERT_EQ(boxes.seen.size(), 1u);
       EXPECT_EQ(boxes.seen[0].first, c.problem);
-      EXPECT_NE(boxes.seen[0].second.indexOf(c.detail), -1) << boxes.seen[0].second.toStdString();
+      const QString& detail = boxes.seen[0].second;
+      EXPECT_NE(detail.indexOf(c.detail, 0, Qt::CaseInsensitive), -1) << detail.toStdString();
+      // A line of its own, which begins as a sentence does.
+      EXPECT_TRUE(!detail.isEmpty() && !detail[0].isLower()) << detail.toStdString();
       EXPECT_EQ(finished, 0);
       EXPECT_EQ(dialog.JobId(), 0);
       continue;
@@ -380,7 +433,8 @@ TEST_F(Dialog, AHeldJobThePrinterWouldPrintAtOnceWaitsForTheUsersWord) {
     pdedialog::DialogPrinters printers = pdedialog::ListPrinters(&options);
     printers.chosen = pdedialog::QueueOfPrinter(printers.queues, "office");
     pdedialog::PrintDialog dialog(&panel, callback, std::nullopt, page, printers);
-    EXPECT_EQ(dialog.KeptChoices()->text(), "This printer keeps none of the job-handling choices.");
+    // Every printer shows the job under its name.
+    EXPECT_EQ(dialog.KeptChoices()->text(), "This printer keeps: the job name.");
     int finished = 0;
     QObject::connect(&dialog, &QDialog::finished, [&] { ++finished; });
     int recorded = scheduler.RecordedJobs();
@@ -624,34 +678,101 @@ TEST_F(DialogOnQueues, PrintingTheDocumentOperandDeliversEveryKeyToTheDriver) {
   }
 }
 
-TEST_F(DialogOnQueues, PrintWarnsOncePerQueueThatOtherUsersCanReadTheCodes) {
+// Answers the message boxes that open while it lives, in turn, each with
+// its button of the text given, or accepts it when there is none; keeps
+// each one's texts and buttons.
+class BoxAnswers {
+ public:
+  explicit BoxAnswers(std::vector<QString> answers) : answers_(std::move(answers)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      Seen seen{box->text(), box->informativeText(), box->detailedText(), {}};
+      for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text();
+      size_t turn = boxes.size();
+      boxes.push_back(seen);
+      for (QAbstractButton* button : box->buttons()) {
+        if (turn < answers_.size() && button->text() == answers_[turn]) return button->click();
+      }
+      box->accept();
+    });
+    timer_.start(0);
+  }
+
+  struct Seen {
+    QString text, informative, details;
+    QStringList buttons;
+  };
+  std::vector<Seen> boxes;
+
+ private:
+  std::vector<QString> answers_;
+  QTimer timer_;
+};
+
+// The first job whose codes other users of the print server can read is
+// told after it is sent, in the user's words with the administrator's lines
+// behind Show Details; from then on a job with a code to that server, on
+// any of its queues and in any later dialog, waits for the user's word.
+TEST_F(DialogOnQueues, TellsOnceThatOthersCanReadTheCodesThenAsksBeforeTheNextJobWithACode) {
   std::string page = dir.File("report.txt");
   std::ofstream(page) << "quarterly figures\n";
-  std::unique_ptr<pdedialog::PrintDialog> dialog = Open({"--job-name", "Q4 Report", page});
+  auto open = [&] {
+    std::unique_ptr<pdedialog::PrintDialog> dialog = Open({"--job-name", "Q4 Report", page});
+    qobject_cast<QAbstractButton*>(dialog->Panel()->WidgetFor("retentionCheckBox"))->click();
+    auto* code = qobject_cast<QLineEdit*>(dialog->Panel()->WidgetFor("suspendKeyEditText"));
+    code->setFocus();
+    QTest::keyClicks(code, "1234");
+    return dialog;
+  };
+  const QString sentence =
+      "Other users of this print server can read the pass code and password of this job.";
+  std::unique_ptr<pdedialog::PrintDialog> dialog = open();
   ASSERT_TRUE(dialog);
-  auto* retention = qobject_cast<QAbstractButton*>(dialog->Panel()->WidgetFor("retentionCheckBox"));
-  ASSERT_TRUE(retention);
-  retention->click();
-  MessageBoxes boxes;
-  const struct {
-    const char* queue;
-    size_t boxes;  // seen so far
-  } prints[] = {{"south", 1}, {"south", 1}, {"north", 2}};
-  for (const auto& print : prints) {
-    SCOPED_TRACE(print.queue);
-    dialog->Queues()->setCurrentText(print.queue);
-    int before = dialog->JobId();
+  {
+    BoxAnswers answers({});
     dialog->PrintButton()->click();
     ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
-    EXPECT_NE(dialog->JobId(), before);
-    ASSERT_EQ(boxes.seen.size(), print.boxes);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    const BoxAnswers::Seen& told = answers.boxes[0];
+    EXPECT_EQ(told.text, sentence);
+    EXPECT_NE(told.informative.toStdString().find(print::kInstalledReadme), std::string::npos)
+        << told.informative.toStdString();
+    std::string details = told.details.toStdString();
+    EXPECT_NE(details.find("jobSuspendKey, jobSuspend2Key"), std::string::npos) << details;
+    EXPECT_NE(details.find(print::JobPrivacyPolicyLines()), std::string::npos) << details;
+    EXPECT_NE(details.find(print::kJobHistoryLine), std::string::npos) << details;
+    ASSERT_TRUE(scheduler.WaitForJob(dialog->JobId()));
   }
-  for (const auto& [text, detail] : boxes.seen) {
-    EXPECT_EQ(text, "Other users can read this job's codes.");
-    std::string shown = detail.toStdString();
-    EXPECT_NE(shown.find("jobName, jobName2"), std::string::npos) << shown;
-    EXPECT_NE(shown.find(print::JobPrivacyPolicyLines()), std::string::npos) << shown;
-    EXPECT_NE(shown.find(print::kJobHistoryLine), std::string::npos) << shown;
+  const struct {
+    const char* queue;
+    bool newDialog;
+    const char* answer;
+    bool sent;
+  } jobs[] = {
+      {"south", false, "Cancel", false},
+      {"north", false, "Print anyway", true},
+      {"south", true, "Cancel", false},
+  };
+  for (const auto& job : jobs) {
+    SCOPED_TRACE(std::string(job.queue) + ", " + job.answer);
+    if (job.newDialog) dialog = open();
+    dialog->Queues()->setCurrentText(job.queue);
+    int before = dialog->JobId();
+    int recorded = scheduler.RecordedJobs();
+    BoxAnswers answers({job.answer});
+    dialog->PrintButton()->click();
+    ASSERT_EQ(answers.boxes.size(), 1u) << "told again after the job, or not asked before it";
+    EXPECT_EQ(answers.boxes[0].text, sentence);
+    EXPECT_EQ(answers.boxes[0].buttons, (QStringList{"Print anyway", "Cancel"}));
+    if (job.sent) {
+      EXPECT_NE(dialog->JobId(), before);
+      EXPECT_TRUE(scheduler.WaitForJob(dialog->JobId()));
+    } else {
+      EXPECT_EQ(dialog->JobId(), before);
+      EXPECT_EQ(scheduler.RecordedJobs(), recorded);
+    }
   }
 }
 
@@ -725,12 +846,11 @@ TEST_F(DialogOnQueues, TheJobTakesTheDocumentsName) {
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text().toStdString(), name);
     // This scheduler shows every job's options to everyone, which the
-    // dialog tells once; nothing else stops the job.
+    // dialog tells after the first job; a job without a code is not
+    // stopped.
     MessageBoxes boxes;
     QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
     ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].first, "Other users can read this job's codes.");
     cups_job_t* jobs = nullptr;
     int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "south", 0, CUPS_WHICHJOBS_ALL);
     std::string title;
@@ -741,6 +861,91 @@ TEST_F(DialogOnQueues, TheJobTakesTheDocumentsName) {
     EXPECT_EQ(title, name);
   }
   EXPECT_EQ(pdedialog::ParseDialogArguments({}).host.jobName, "Untitled");
+}
+
+// A document chosen in place of the first names the job, at the scheduler
+// and on the device alike, unless the user named the job: on the command
+// line, by typing or by locking the name.
+TEST_F(DialogOnQueues, TheJobFollowsTheChosenDocumentUnlessTheUserNamedIt) {
+  std::string chosen = dir.File("quarterly-report.txt");
+  std::ofstream(chosen) << "quarterly figures\n";
+  std::string readable = dir.File("draft.txt");
+  std::ofstream(readable) << "draft\n";
+  std::string missing = dir.File("quarterly-reprot.txt");
+  auto type = [](pdedialog::PrintDialog& dialog) {
+    auto* field = qobject_cast<QLineEdit*>(dialog.Panel()->WidgetFor("jobNameEditText"));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "Budget");
+  };
+  auto lock = [](pdedialog::PrintDialog& dialog) {
+    qobject_cast<QAbstractButton*>(dialog.Panel()->WidgetFor("jobNameButton"))->click();
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;  // before the first document
+    std::string first;
+    std::function<void(pdedialog::PrintDialog&)> user;
+    std::string name;
+  } cases[] = {
+      {"a missing document", {}, missing, nullptr, "quarterly-report.txt"},
+      {"a readable document", {}, readable, nullptr, "quarterly-report.txt"},
+      {"--job-name", {"--job-name", "Q4"}, missing, nullptr, "Q4"},
+      {"a typed name", {}, missing, type, "Budget"},
+      {"a locked name", {}, missing, lock, "quarterly-reprot.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string settings = dir.File(std::string(c.what) + ".json");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--settings", settings, c.first});
+    std::unique_ptr<pdedialog::PrintDialog> dialog = Open(arguments);
+    ASSERT_TRUE(dialog);
+    if (c.user) c.user(*dialog);
+    dialog->ChooseDocument(chosen);
+    MessageBoxes boxes;  // the scheduler shows the job's keys to everyone
+    dialog->PrintButton()->click();
+    ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
+
+    std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(dialog->JobId());
+    ASSERT_TRUE(job) << scheduler.ErrorLog();
+    EXPECT_EQ(job->title, c.name);
+    int status = 0;
+    std::string decoded = testsupport::RunCommand(
+        ShellQuote(testsupport::BinPath("pde-decode")) + " " + ShellQuote(settings), &status);
+    ASSERT_EQ(status, 0) << decoded;
+    EXPECT_EQ(nlohmann::json::parse(decoded).at("jobName"), c.name);
+  }
+}
+
+// A dialog that opened while the printing system did not answer offers to
+// try again; once it answers, the printers are listed and Print goes on
+// with the default one.
+TEST_F(DialogOnQueues, TryAgainListsThePrintersOnceTheSchedulerAnswers) {
+  std::string page = dir.File("report.txt");
+  std::ofstream(page) << "quarterly figures\n";
+  std::unique_ptr<pdedialog::PrintDialog> dialog;
+  {
+    ScopedServer down(testsupport::PrivateScheduler::UnusedServer());
+    dialog = Open({page});
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->Queues()->count(), 0);
+    BoxAnswers answers({"Try again", "OK"});
+    EXPECT_TRUE(dialog->ExplainMissingQueue());
+    ASSERT_EQ(answers.boxes.size(), 2u) << "not asked again while it still does not answer";
+    EXPECT_EQ(answers.boxes[0].text, "The printing system does not answer.");
+    EXPECT_EQ(answers.boxes[0].buttons, (QStringList{"Try again", "OK"}));
+    EXPECT_EQ(dialog->Queues()->count(), 0);
+  }
+  // The scheduler answers now.
+  BoxAnswers answers({"Try again"});
+  dialog->PrintButton()->click();
+  ASSERT_EQ(dialog->result(), QDialog::Accepted) << dialog->Error();
+  EXPECT_EQ(answers.boxes.front().text, "The printing system does not answer.");
+  EXPECT_EQ(dialog->Queues()->count(), 2);
+  EXPECT_EQ(dialog->ChosenQueue(), "south");
+  EXPECT_EQ(ShownAddress(*dialog), "192.0.2.20");
+  EXPECT_TRUE(scheduler.WaitForJob(dialog->JobId()));
 }
 
 // The arrow keys go through the printers one after the other, the focus

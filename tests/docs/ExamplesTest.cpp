@@ -273,8 +273,8 @@ std::string AgainstTheBuildTree(std::string script) {
 }
 
 // The example runs in a scratch directory where "build" is this build tree
-// and the programs are on the PATH, with a home of its own, as a user runs
-// it from the top of a clone or after installing.
+// and the programs are on the PATH, with a home (and so preferences and state) of its own, as a
+// user runs it from the top of a clone or after installing.
 TEST_P(DocumentExample, RunsAndShowsItsOutput) {
   ASSERT_NE(scheduler_, nullptr) << schedulerError_;
   const Example& example = GetParam();
@@ -288,7 +288,8 @@ TEST_P(DocumentExample, RunsAndShowsItsOutput) {
 
   // The example runs as a process group of its own, which is ended with
   // whatever it left running in the background.
-  std::string command = "cd " + ShellQuote(dir.Path()) + " && env -u XDG_CONFIG_HOME" +
+  std::string command = "cd " + ShellQuote(dir.Path()) +
+                        " && env -u XDG_CONFIG_HOME -u XDG_STATE_HOME" +
                         " PATH=" + ShellQuote(std::string(ORVANE_TEST_BIN_DIR)) + ":\"$PATH\"" +
                         " HOME=" + ShellQuote(dir.File("home")) +
                         " XDG_RUNTIME_DIR=" + ShellQuote(dir.File("runtime")) +

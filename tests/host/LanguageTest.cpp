@@ -4,6 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bundle/Bundle.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -86,6 +92,33 @@ TEST_F(Languages, TheSettingsAndPreferencesAreTheSameBytesInEveryLanguage) {
         << file;
   }
   EXPECT_GT(files, 0);
+}
+
+// The strings table at `path`, relative to the source tree.
+std::map<std::string, std::string> StringsTable(const std::string& path) {
+  std::map<std::string, std::string> table;
+  std::string error;
+  std::optional<std::string> text =
+      platform::ReadWholeFile(std::string(ORVANE_TEST_SOURCE_DIR) + "/" + path);
+  EXPECT_TRUE(text) << path;
+  EXPECT_TRUE(platform::ParseStringsTable(text.value_or(""), &table, &error)) << path << error;
+  return table;
+}
+
+// The panel speaks Japanese wholly: each key is in both tables, and no
+// Japanese text is left in English but the technical words.
+TEST(LanguageTables, TheJapaneseTableTranslatesEveryEnglishKey) {
+  std::map<std::string, std::string> english = StringsTable("resources/Localizable.strings");
+  std::map<std::string, std::string> japanese =
+      StringsTable("resources/ja.lproj/Localizable.strings");
+  EXPECT_GT(english.size(), 20u);
+  for (const auto& [key, text] : english)
+    EXPECT_TRUE(japanese.count(key)) << "only in English: " << key;
+  for (const auto& [key, text] : japanese) {
+    EXPECT_TRUE(english.count(key)) << "only in Japanese: " << key;
+    EXPECT_EQ(testsupport::EnglishWordsIn(text), std::vector<std::string>())
+        << key << " = " << text;
+  }
 }
 
 }  // namespace

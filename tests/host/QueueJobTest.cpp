@@ -189,9 +189,36 @@ TEST(JobForQueue, TheKv900sDriverGetsThePrintSettingsAsTheyAre) {
   print::QueueJob job = print::JobForQueue(settings, driver, platform::kCFStringEncodingMacRoman);
   EXPECT_EQ(job.options,
             print::JobOptions(settings.GetValues().begin(), settings.GetValues().end()));
-  EXPECT_EQ(job.title, "report.pdf");
   EXPECT_TRUE(job.notKept.empty());
   EXPECT_FALSE(job.holdNotKept);
+}
+
+// The scheduler lists the job under the name the device shows it by,
+// whichever queue it goes to.
+TEST(JobForQueue, TheTitleIsTheNameTheDeviceShows) {
+  const std::string longName = "quarterly-report-for-the-board-2026.pdf";  // past 32 characters
+  struct Title {
+    const char* what;
+    std::string settingsName;
+    std::string panelName;
+    std::string title;
+  } titles[] = {
+      {"no name in the panel", "report.pdf", "", "report.pdf"},
+      {"a name of the user's", "report.pdf", "Q4", "Q4"},
+      {"the keys cut the name short", longName, longName.substr(0, 32), longName},
+      {"a name that only starts alike", "Q4 Report.pdf", "Q4", "Q4"},
+  };
+  for (const Title& t : titles) {
+    for (bool driverReadsKeys : {true, false}) {
+      SCOPED_TRACE(std::string(t.what) + (driverReadsKeys ? ", kv900" : ", driverless"));
+      platform::PrintSettings settings = SettingsOf(Named(JobRecord{}, t.panelName));
+      settings.SetJobName(t.settingsName);
+      print::QueueKeeps keeps;
+      keeps.driverReadsKeys = driverReadsKeys;
+      EXPECT_EQ(print::JobForQueue(settings, keeps, platform::kCFStringEncodingMacRoman).title,
+                t.title);
+    }
+  }
 }
 
 TEST(JobForQueue, HoldAtSchedulerHoldsTheJobAndNamesTheReleaseCommand) {

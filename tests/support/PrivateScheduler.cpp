@@ -73,9 +73,11 @@ const char kBackend[] =
     "if [ $# -eq 0 ]; then echo 'network socket \"Unknown\" \"Recording backend\"'; exit 0; fi\n"
     "out=@\n"
     "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$out/.job-$1.document\" || exit 1\n"
+    "printf '%s' \"$3\" > \"$out/.job-$1.title\" || exit 1\n"
     "printf '%s' \"$4\" > \"$out/.job-$1.copies\" || exit 1\n"
     "printf '%s' \"$5\" > \"$out/.job-$1.options\" || exit 1\n"
     "mv \"$out/.job-$1.document\" \"$out/job-$1.document\"\n"
+    "mv \"$out/.job-$1.title\" \"$out/job-$1.title\"\n"
     "mv \"$out/.job-$1.copies\" \"$out/job-$1.copies\"\n"
     "mv \"$out/.job-$1.options\" \"$out/job-$1.options\"\n";
 
@@ -269,6 +271,7 @@ std::optional<RecordedJob> PrivateScheduler::WaitForJob(int jobId) const {
     cupsFreeOptions(count, options);
     job.document = ReadTextFile(base + ".document");
     job.copies = ReadTextFile(base + ".copies");
+    job.title = ReadTextFile(base + ".title");
     return job;
   }
   return std::nullopt;

@@ -20,6 +20,7 @@ struct RecordedJob {
   std::map<std::string, std::string> options;  // argv[5] as cupsParseOptions reads it
   std::string document;
   std::string copies;  // argv[4]: the scheduler takes "copies" out of the options
+  std::string title;   // argv[3]: the job's name at the scheduler
 };
 
 // What a scheduler is told beyond what every test's scheduler is.

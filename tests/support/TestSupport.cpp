@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -49,6 +50,23 @@ ScopedLanguage::~ScopedLanguage() {
       unsetenv(name.c_str());
     }
   }
+}
+
+std::vector<std::string> EnglishWordsIn(const std::string& text) {
+  static const std::set<std::string> kTechnical = {"OK",   "ID",     "CUPS",  "cupsd",
+                                                   "conf", "Policy", "README"};
+  std::vector<std::string> words;
+  std::string word;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    char c = i < text.size() ? text[i] : ' ';
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+      word += c;
+      continue;
+    }
+    if (!word.empty() && !kTechnical.count(word)) words.push_back(word);
+    word.clear();
+  }
+  return words;
 }
 
 std::string LanguageEnvironment(const std::string& lang) {
@@ -85,9 +103,18 @@ ScopedServices::ScopedServices()
   services_.SetAlertHandler([this](const std::string&, const std::string& message,
                                    const std::string&) { alerts_.push_back(message); });
   previous_ = platform::SetServices(&services_);
+  // What the hosts remember of print servers stays with the test too.
+  const char* state = std::getenv(kStateHome);
+  if (state) previousStateHome_ = state;
+  setenv(kStateHome, scratch_.File("state").c_str(), 1);
 }
 
 ScopedServices::~ScopedServices() {
+  if (previousStateHome_) {
+    setenv(kStateHome, previousStateHome_->c_str(), 1);
+  } else {
+    unsetenv(kStateHome);
+  }
   platform::SetServices(previous_);
 }
 
@@ -292,7 +319,8 @@ std::string ReadTextFile(const std::string& path) {
 
 std::string RunHost(const std::string& program, const std::string& arguments, const TempDir& dir,
                     int* status) {
-  std::string command = program + " --prefs-dir " + ShellQuote(dir.File("prefs")) + " " +
+  std::string command = std::string(kStateHome) + "=" + ShellQuote(dir.File("state")) + " " +
+                        program + " --prefs-dir " + ShellQuote(dir.File("prefs")) + " " +
                         arguments + " 2>" + ShellQuote(dir.File("stderr"));
   return RunCommand(command, status);
 }

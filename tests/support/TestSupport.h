@@ -56,9 +56,13 @@ class TempDir {
   std::string path_;
 };
 
+// The variable that places the user's state, where the hosts remember
+// which print servers show a job's codes to others.
+inline constexpr char kStateHome[] = "XDG_STATE_HOME";
+
 // Installs platform services with fixed answers for the life of the object:
 // the clock at 2026-12-12T09:05:03+09:00, the full name "Test User", Mac
-// Roman, and private preference and temporary directories.
+// Roman, and private preference, temporary and state directories.
 class ScopedServices {
  public:
   ScopedServices();
@@ -78,6 +82,7 @@ class ScopedServices {
   std::string tempDir_;
   platform::StandardServices services_;
   platform::Services* previous_;
+  std::optional<std::string> previousStateHome_;
   std::vector<std::string> alerts_;
 };
 
@@ -94,6 +99,11 @@ class ScopedLanguage {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// The English words of `text`: each run of Latin letters that is not one of
+// the technical words every language writes so (OK, ID, CUPS, cupsd,
+// conf, Policy, README). Empty for a text that is all in another language.
+std::vector<std::string> EnglishWordsIn(const std::string& text);
 
 // The environment a shell command starts with to run in the language `lang`,
 // as ScopedLanguage chooses it ("LANG=... LANGUAGE= ... ").
@@ -154,7 +164,7 @@ bool WriteFile(const std::string& path, const std::string& text, mode_t mode);
 // The whole text of a file; empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);
 // Runs a host program (a command, such as BinPath("pde-host")) with
-// `arguments` and private preferences under `dir`; answers its standard
+// `arguments` and private preferences and state under `dir`; answers its standard
 // output and leaves its standard error in dir's file "stderr".
 std::string RunHost(const std::string& program, const std::string& arguments, const TempDir& dir,
                     int* status);

@@ -30,13 +30,16 @@ const char* const kJobEvents[] = {"job-created", "job-state-changed", "job-compl
 struct JobState {
   int id = 0;
   ipp_jstate_t state = IPP_JSTATE_PENDING;
-  // Its documents are still arriving: the scheduler holds every job so
-  // until its last document is there, a job meant to print at once too.
-  bool incoming = false;
+  // The scheduler holds every job until its document is there, a job meant
+  // to print at once too. It says so in the reasons of a job with no hold
+  // of its own; a job the queue holds anyway shows no document yet.
+  bool incomingReason = false;
+  int documents = -1;  // unknown
   std::string owner;
   std::string queue;
 
-  bool Waits() const { return state == IPP_JSTATE_HELD && !incoming; }
+  bool Incoming() const { return incomingReason || documents == 0; }
+  bool Waits() const { return state == IPP_JSTATE_HELD && !Incoming(); }
 };
 
 // The queue's name at the end of a printer's or class's URI.
@@ -55,7 +58,9 @@ void ReadJobAttribute(ipp_attribute_t* attr, JobState* job) {
   } else if (!std::strcmp(name, "job-state")) {
     job->state = static_cast<ipp_jstate_t>(ippGetInteger(attr, 0));
   } else if (!std::strcmp(name, "job-state-reasons")) {
-    job->incoming = ippContainsString(attr, "job-incoming");
+    job->incomingReason = ippContainsString(attr, "job-incoming");
+  } else if (!std::strcmp(name, "number-of-documents")) {
+    job->documents = ippGetInteger(attr, 0);
   } else if (!std::strcmp(name, "job-originating-user-name")) {
     job->owner = ippGetString(attr, 0, nullptr);
   } else if (!std::strcmp(name, "job-printer-uri") || !std::strcmp(name, "notify-printer-uri")) {
@@ -269,8 +274,12 @@ struct JobWatch::State {
   bool Ask(int id, Clock::time_point now, std::vector<JobEvent>* events) {
     ipp_t* request = NewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    static const char* const kAttributes[] = {"job-id", "job-state", "job-state-reasons",
-                                              "job-originating-user-name", "job-printer-uri"};
+    static const char* const kAttributes[] = {"job-id",
+                                              "job-state",
+                                              "job-state-reasons",
+                                              "number-of-documents",
+                                              "job-originating-user-name",
+                                              "job-printer-uri"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
     IppMessage response = Send(request, now);
@@ -300,7 +309,7 @@ struct JobWatch::State {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
                  "not-completed");
     static const char* const kAttributes[] = {"job-id", "job-state", "job-state-reasons",
-                                              "job-printer-uri"};
+                                              "number-of-documents", "job-printer-uri"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
     IppMessage response = Send(request, now);
@@ -312,7 +321,7 @@ struct JobWatch::State {
     incoming.clear();
     for (const JobState& job : ReadJobs(response.get(), IPP_TAG_JOB)) {
       if (job.Waits()) held[job.id] = job.queue;
-      if (job.state == IPP_JSTATE_HELD && job.incoming) incoming.insert(job.id);
+      if (job.state == IPP_JSTATE_HELD && job.Incoming()) incoming.insert(job.id);
     }
     for (auto known = waiting.begin(); known != waiting.end();) {
       auto next = std::next(known);

@@ -131,6 +131,16 @@ bool PrivateScheduler::Start(std::string* error, const SchedulerPolicy& policy) 
     return false;
   }
   if (!MakeTree(root, port, policy, error)) return false;
+  return Launch(port, error);
+}
+
+bool PrivateScheduler::Restart(std::string* error) {
+  Stop();
+  return Launch(std::stoi(server_.substr(server_.rfind(':') + 1)), error);
+}
+
+bool PrivateScheduler::Launch(int port, std::string* error) {
+  const std::string& root = dir_.Path();
   std::string conf = root + "/etc/cupsd.conf";
   std::string files = root + "/etc/cups-files.conf";
   std::string output = root + "/log/cupsd.out";

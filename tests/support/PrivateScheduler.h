@@ -4,6 +4,7 @@
 // and document instead of printing them.
 #pragma once
 
+#include <cups/cups.h>
 #include <sys/types.h>
 
 #include <map>
@@ -14,6 +15,25 @@
 #include "tests/support/TestSupport.h"
 
 namespace testsupport {
+
+// Points libcups at `server`, and names its user, for the life of the object.
+class ScopedClient {
+ public:
+  ScopedClient(const std::string& server, const std::string& user)
+      : server_(cupsServer()), user_(cupsUser()) {
+    cupsSetServer(server.c_str());
+    cupsSetUser(user.c_str());
+  }
+  ~ScopedClient() {
+    cupsSetServer(server_.c_str());
+    cupsSetUser(user_.c_str());
+  }
+  ScopedClient(const ScopedClient&) = delete;
+  ScopedClient& operator=(const ScopedClient&) = delete;
+
+ private:
+  std::string server_, user_;
+};
 
 // What the recording backend kept of one job.
 struct RecordedJob {
@@ -47,6 +67,13 @@ class PrivateScheduler {
   // Starts cupsd and waits, bounded, until it answers. False with the reason,
   // and its error log, when it cannot start.
   bool Start(std::string* error, const SchedulerPolicy& policy = SchedulerPolicy());
+
+  // Stops the scheduler, as a machine's shutdown would, keeping its tree:
+  // its queues, jobs and subscriptions.
+  void Stop();
+  // Starts the stopped scheduler again on the same port, and waits, bounded,
+  // until it answers.
+  bool Restart(std::string* error);
 
   // The server as CUPS_SERVER takes it: "127.0.0.1:PORT".
   const std::string& Server() const { return server_; }
@@ -87,7 +114,8 @@ class PrivateScheduler {
   std::string ErrorLog() const;
 
  private:
-  void Stop();
+  // Runs cupsd on the tree made, and waits until it answers on `port`.
+  bool Launch(int port, std::string* error);
 
   TempDir dir_;
   std::string server_;

@@ -314,7 +314,7 @@ struct JobWatch::State {
                   static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
     IppMessage response = Send(request, now);
     if (!response) return false;
-    pollAt = now + pace.poll;
+    pollAt = now + (polling ? pace.poll : pace.relist);
     listDue = false;
     if (ippGetStatusCode(response.get()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) return true;
     std::map<int, std::string> held;
@@ -350,7 +350,7 @@ struct JobWatch::State {
     if (subscriptionId != 0 && now >= renewAt && !Renew(now)) return;
     if (subscriptionId != 0 && now >= notifyAt && !Notifications(now, events)) return;
     if (subscriptionId == 0 && !polling) return;  // lost: subscribe in the next round
-    if ((listDue || (polling && now >= pollAt)) && !List(now, events)) return;
+    if ((listDue || now >= pollAt) && !List(now, events)) return;
     http.reset();
   }
 
@@ -360,7 +360,7 @@ struct JobWatch::State {
     if (subscriptionId == 0 && !polling) return now;
     if (listDue) return now;
     if (polling) return std::min(pollAt, subscribeAt);
-    return std::min(notifyAt, renewAt);
+    return std::min({notifyAt, renewAt, pollAt});
   }
 };
 

@@ -63,6 +63,7 @@ print::JobWatchPace TestPace() {
   print::JobWatchPace pace;
   pace.notifications = 50ms;
   pace.poll = 100ms;
+  pace.relist = 500ms;
   pace.resubscribe = 300ms;
   pace.firstBackOff = 50ms;
   pace.longestBackOff = 400ms;
@@ -138,9 +139,11 @@ int SubmitAsApp(const PrivateScheduler& scheduler, const std::string& user) {
   return job.id() > 0 && job.Finish() ? job.id() : 0;
 }
 
-// Asks `watch` for events until one of `kind` for `jobId` comes, bounded;
-// every event seen is added to `seen`.
+// Asks `watch` for events until one of `kind` for `jobId` is among `seen`,
+// bounded; every event seen is added to `seen`.
 bool WaitForEvent(JobWatch& watch, JobEvent::Kind kind, int jobId, std::vector<JobEvent>* seen) {
+  for (const JobEvent& event : *seen)
+    if (event.kind == kind && event.jobId == jobId) return true;
   for (auto end = Clock::now() + kEventLimit; Clock::now() < end;) {
     for (const JobEvent& event : watch.Next(200ms)) {
       seen->push_back(event);
@@ -349,10 +352,17 @@ TEST(JobWatchRestartTest, AWatchWaitsOutAStoppedSchedulerAndPicksUpTheJobsAfter)
   int after = SubmitAsApp(*scheduler, "alice");
   ASSERT_GT(after, 0);
   ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, after, &seen));
+  EXPECT_TRUE(watch->subscribed());
+
+  // What happens between the watch's last look and a restart is learned
+  // after it.
+  int unseen = SubmitAsApp(*scheduler, "alice");
+  ASSERT_GT(unseen, 0);
   int status = 0;
   scheduler->Admin("cancel", "-U alice " + std::to_string(before), &status);
+  ASSERT_TRUE(scheduler->Restart(&error)) << error;
+  EXPECT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, unseen, &seen));
   EXPECT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kMovedOn, before, &seen));
-  EXPECT_TRUE(watch->subscribed());
 }
 
 TEST(JobWatchLeaseTest, TheSubscriptionOutlivesItsLeaseAndEndsWithTheWatch) {

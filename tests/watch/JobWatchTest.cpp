@@ -303,14 +303,18 @@ TEST_F(JobWatchTest, AnotherUsersJobsAreNeverReported) {
   EXPECT_EQ(JobsIn(seen).count(byLp), 0u);
 }
 
-TEST(JobWatchRefusedTest, AScheduleWithNoSubscriptionLeftIsPolledAndAskedAgain) {
+TEST(JobWatchRefusedTest, ASchedulerWithNoSubscriptionLeftIsPolledAndAskedAgain) {
   auto scheduler = StartHoldingScheduler("MaxSubscriptions 1\n");
   ASSERT_NE(scheduler, nullptr);
   auto first = WatchAs(*scheduler, "carol");
   first->Next(0ms);
   ASSERT_TRUE(first->subscribed());
 
-  auto watch = WatchAs(*scheduler, "alice");
+  // A watch that would not ask again for an hour learns the jobs by
+  // polling alone.
+  print::JobWatchPace patient = TestPace();
+  patient.resubscribe = std::chrono::hours(1);
+  auto watch = WatchAs(*scheduler, "alice", patient);
   std::vector<JobEvent> seen;
   int job = SubmitAsApp(*scheduler, "alice");
   ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, job, &seen));
@@ -322,12 +326,17 @@ TEST(JobWatchRefusedTest, AScheduleWithNoSubscriptionLeftIsPolledAndAskedAgain) 
   scheduler->Admin("cancel", "-U alice " + std::to_string(job), &status);
   ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kMovedOn, job, &seen));
 
-  // The first watch ends and gives its subscription back.
+  // Another refused watch asks again soon: once the first watch ends and
+  // gives its subscription back, it has it.
+  auto eager = WatchAs(*scheduler, "dave");
+  eager->Next(0ms);
+  ASSERT_FALSE(eager->subscribed());
   first.reset();
+  std::vector<JobEvent> eagerSeen;
   EXPECT_TRUE(WaitUntil(
-      *watch, [&] { return watch->subscribed(); }, &seen));
-  int subscribedJob = SubmitAsApp(*scheduler, "alice");
-  EXPECT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, subscribedJob, &seen));
+      *eager, [&] { return eager->subscribed(); }, &eagerSeen));
+  int subscribedJob = SubmitAsApp(*scheduler, "dave");
+  EXPECT_TRUE(WaitForEvent(*eager, JobEvent::Kind::kWaiting, subscribedJob, &eagerSeen));
 }
 
 TEST(JobWatchRestartTest, AWatchWaitsOutAStoppedSchedulerAndPicksUpTheJobsAfter) {

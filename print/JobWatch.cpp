@@ -122,8 +122,10 @@ struct JobWatch::State {
   // The jobs reported waiting, by id, with their queue.
   std::map<int, std::string> waiting;
   // The user's jobs held while their documents arrive: no event tells when
-  // the last one is there, so each round asks again.
+  // the last one is there, so each round lists the jobs again.
   std::set<int> incoming;
+  // Jobs seen held in events, not yet known to be the user's or another's.
+  std::set<int> unsure;
   // Jobs of other users seen held, so that their events cost nothing more.
   std::set<int> others;
 
@@ -252,52 +254,20 @@ struct JobWatch::State {
     if (!numbers.empty() && numbers.front() > nextSequence) listDue = true;
     for (int number : numbers)
       nextSequence = std::max(nextSequence, number + 1);
-    std::set<int> toAsk = incoming;
     for (const JobState& job : ReadJobs(response.get(), IPP_TAG_EVENT_NOTIFICATION)) {
       auto known = waiting.find(job.id);
       if (known != waiting.end()) {
         if (job.state != IPP_JSTATE_HELD) MovedOn(known, events);
       } else if (job.state >= IPP_JSTATE_CANCELED) {
         others.erase(job.id);
-        incoming.erase(job.id);
       } else if (job.state == IPP_JSTATE_HELD && !others.count(job.id)) {
-        toAsk.insert(job.id);
+        unsure.insert(job.id);
       }
     }
-    for (int id : toAsk)
-      if (!Ask(id, now, events)) return false;
-    return true;
-  }
-
-  // Asks who owns the job `id` and whether it waits. An event leaves the
-  // owner out, and tells a job's state as it was at its creation.
-  bool Ask(int id, Clock::time_point now, std::vector<JobEvent>* events) {
-    ipp_t* request = NewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    static const char* const kAttributes[] = {"job-id",
-                                              "job-state",
-                                              "job-state-reasons",
-                                              "number-of-documents",
-                                              "job-originating-user-name",
-                                              "job-printer-uri"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-    IppMessage response = Send(request, now);
-    if (!response) return false;
-    incoming.erase(id);
-    std::vector<JobState> jobs = ReadJobs(response.get(), IPP_TAG_JOB);
-    if (jobs.empty()) return true;  // gone meanwhile
-    const JobState& job = jobs.front();
-    // Under the scheduler's default policy another user's job shows no
-    // owner at all; only the user's own shows the user's name.
-    if (job.owner != user) {
-      others.insert(id);
-    } else if (job.Waits()) {
-      waiting[id] = job.queue;
-      events->push_back({JobEvent::Kind::kWaiting, id, job.queue});
-    } else if (job.state == IPP_JSTATE_HELD) {
-      incoming.insert(id);
-    }
+    // An event names no owner, and tells a job's state as at its creation:
+    // one list of the user's own jobs settles every job the events left
+    // unsure, however many.
+    if (!unsure.empty() || !incoming.empty()) listDue = true;
     return true;
   }
 
@@ -323,6 +293,9 @@ struct JobWatch::State {
       if (job.Waits()) held[job.id] = job.queue;
       if (job.state == IPP_JSTATE_HELD && job.Incoming()) incoming.insert(job.id);
     }
+    for (int id : unsure)
+      if (!held.count(id) && !incoming.count(id)) others.insert(id);
+    unsure.clear();
     for (auto known = waiting.begin(); known != waiting.end();) {
       auto next = std::next(known);
       if (!held.count(known->first)) MovedOn(known, events);

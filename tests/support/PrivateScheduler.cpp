@@ -289,4 +289,35 @@ std::string PrivateScheduler::ErrorLog() const {
   return ReadTextFile(dir_.File("log/error_log"));
 }
 
+AppJob::AppJob(const PrivateScheduler& scheduler, const std::string& user, const std::string& queue,
+               const std::vector<std::pair<std::string, std::string>>& options)
+    : client_(scheduler.Server(), user) {
+  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                       static_cast<int>(std::chrono::milliseconds(kJobLimit).count()), nullptr);
+  dest_ = cupsGetNamedDest(http_, queue.c_str(), nullptr);
+  if (!dest_) return;
+  info_ = cupsCopyDestInfo(http_, dest_);
+  cups_option_t* list = nullptr;
+  int count = 0;
+  for (const auto& [name, value] : options)
+    count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
+  cupsCreateDestJob(http_, dest_, info_, &id_, "report.odt", count, list);
+  cupsFreeOptions(count, list);
+}
+
+AppJob::~AppJob() {
+  cupsFreeDestInfo(info_);
+  if (dest_) cupsFreeDests(1, dest_);
+  httpClose(http_);
+}
+
+bool AppJob::Finish() {
+  const char text[] = "a page\n";
+  return id_ > 0 &&
+         cupsStartDestDocument(http_, dest_, info_, id_, "report.odt", CUPS_FORMAT_TEXT, 0, nullptr,
+                               1) == HTTP_STATUS_CONTINUE &&
+         cupsWriteRequestData(http_, text, sizeof text - 1) == HTTP_STATUS_CONTINUE &&
+         cupsFinishDestDocument(http_, dest_, info_) == IPP_STATUS_OK;
+}
+
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
@@ -122,6 +123,32 @@ class PrivateScheduler {
   pid_t pid_ = -1;
   // Queues written by PlantQueues: cupsd reads each one's PPD as it starts.
   mutable size_t planted_ = 0;
+};
+
+// A job sent to `queue` of `scheduler` as an application sends it, by
+// libcups as `user`, with `options` and nothing of the panel: created
+// first, its document sent by Finish.
+class AppJob {
+ public:
+  AppJob(const PrivateScheduler& scheduler, const std::string& user, const std::string& queue,
+         const std::vector<std::pair<std::string, std::string>>& options = {});
+  ~AppJob();
+  AppJob(const AppJob&) = delete;
+  AppJob& operator=(const AppJob&) = delete;
+
+  // The job's id; 0 when the scheduler did not create it.
+  int id() const { return id_; }
+
+  // Sends a one-page text document, the last; false when the scheduler did
+  // not take it.
+  bool Finish();
+
+ private:
+  ScopedClient client_;
+  http_t* http_ = nullptr;
+  cups_dest_t* dest_ = nullptr;
+  cups_dinfo_t* info_ = nullptr;
+  int id_ = 0;
 };
 
 }  // namespace testsupport

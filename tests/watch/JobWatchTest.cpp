@@ -23,6 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using print::JobEvent;
 using print::JobWatch;
+using testsupport::AppJob;
 using testsupport::PrivateScheduler;
 using testsupport::ScopedClient;
 using testsupport::ShellQuote;
@@ -92,50 +93,9 @@ std::unique_ptr<PrivateScheduler> StartHoldingScheduler(const std::string& serve
   return scheduler;
 }
 
-// A job sent as an application sends it, by libcups as `user`, with no
-// option of the panel: created first, its document sent by Finish.
-class AppJob {
- public:
-  AppJob(const PrivateScheduler& scheduler, const std::string& user,
-         const std::vector<std::pair<std::string, std::string>>& options = {})
-      : client_(scheduler.Server(), user) {
-    http_.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                             30000, nullptr));
-    dest_.reset(cupsGetNamedDest(http_.get(), kQueue, nullptr));
-    if (!dest_) return;
-    info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
-    cups_option_t* list = nullptr;
-    int count = 0;
-    for (const auto& [name, value] : options)
-      count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
-    cupsCreateDestJob(http_.get(), dest_.get(), info_.get(), &id_, "report.odt", count, list);
-    cupsFreeOptions(count, list);
-  }
-  AppJob(const AppJob&) = delete;
-  AppJob& operator=(const AppJob&) = delete;
-
-  int id() const { return id_; }
-
-  // Sends the document, the last; false when the scheduler did not take it.
-  bool Finish() {
-    const char text[] = "a page\n";
-    return cupsStartDestDocument(http_.get(), dest_.get(), info_.get(), id_, "report.odt",
-                                 CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
-           cupsWriteRequestData(http_.get(), text, sizeof text - 1) == HTTP_STATUS_CONTINUE &&
-           cupsFinishDestDocument(http_.get(), dest_.get(), info_.get()) == IPP_STATUS_OK;
-  }
-
- private:
-  ScopedClient client_;
-  print::CupsConnection http_;
-  print::CupsDest dest_;
-  print::CupsDestInfo info_;
-  int id_ = 0;
-};
-
 // Sends a whole job as an application does; its id, 0 when it failed.
 int SubmitAsApp(const PrivateScheduler& scheduler, const std::string& user) {
-  AppJob job(scheduler, user);
+  AppJob job(scheduler, user, kQueue);
   return job.id() > 0 && job.Finish() ? job.id() : 0;
 }
 
@@ -230,8 +190,8 @@ TEST_F(JobWatchTest, AJobIsReportedOnlyOnceItsDocumentIsThere) {
   std::vector<JobEvent> seen;
   // A job to print at once, and one held by the queue, both still without
   // their document: the scheduler holds both until it comes.
-  AppJob atOnce(*scheduler_, "alice", {{"job-hold-until", "no-hold"}});
-  AppJob held(*scheduler_, "alice");
+  AppJob atOnce(*scheduler_, "alice", kQueue, {{"job-hold-until", "no-hold"}});
+  AppJob held(*scheduler_, "alice", kQueue);
   ASSERT_GT(atOnce.id(), 0);
   ASSERT_GT(held.id(), 0);
   // A whole job sent after them: once it is reported, the watch has seen

@@ -224,6 +224,15 @@ bool PrivateScheduler::AddQueue(const std::string& name, const std::string& ppd,
   return false;
 }
 
+bool PrivateScheduler::HoldEveryJob(const std::string& name, std::string* error) const {
+  int status = 0;
+  std::string output =
+      Admin("lpadmin", "-p " + ShellQuote(name) + " -o job-hold-until-default=indefinite", &status);
+  if (status == 0) return true;
+  *error = "lpadmin: " + output;
+  return false;
+}
+
 bool PrivateScheduler::AddEverywhereQueue(const std::string& name, const std::string& printerURI,
                                           std::string* error) const {
   // CUPS's ipp backend, beside the recording one: a copy of mode 0700,

@@ -99,6 +99,11 @@ class PrivateScheduler {
   bool AddEverywhereQueue(const std::string& name, const std::string& printerURI,
                           std::string* error) const;
 
+  // Sets the queue `name` up to hold every job that comes without a hold of
+  // its own (job-hold-until-default=indefinite). False with the reason when
+  // lpadmin fails.
+  bool HoldEveryJob(const std::string& name, std::string* error) const;
+
   // Writes enabled queues `names` into the configuration before Start, with
   // the PPD at `ppd` and the device URI kDeviceURI, the first the default:
   // many queues at once, where one lpadmin run for each would take minutes.
@@ -113,6 +118,8 @@ class PrivateScheduler {
   int RecordedJobs() const;
 
   std::string ErrorLog() const;
+  // The scheduler's process, while it runs.
+  pid_t Pid() const { return pid_; }
 
  private:
   // Runs cupsd on the tree made, and waits until it answers on `port`.

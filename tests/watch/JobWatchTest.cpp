@@ -79,15 +79,9 @@ std::unique_ptr<PrivateScheduler> StartHoldingScheduler(const std::string& serve
   policy.jobPrivacy = kCupsDefaultPolicy;
   policy.server = serverLines;
   std::string error;
-  int status = 0;
-  if (!scheduler->Start(&error, policy) || !scheduler->AddQueue(kQueue, kPPD, &error)) {
+  if (!scheduler->Start(&error, policy) || !scheduler->AddQueue(kQueue, kPPD, &error) ||
+      !scheduler->HoldEveryJob(kQueue, &error)) {
     ADD_FAILURE() << error;
-    return nullptr;
-  }
-  std::string output = scheduler->Admin(
-      "lpadmin", std::string("-p ") + kQueue + " -o job-hold-until-default=indefinite", &status);
-  if (status != 0) {
-    ADD_FAILURE() << output;
     return nullptr;
   }
   return scheduler;

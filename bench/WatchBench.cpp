@@ -42,7 +42,7 @@ constexpr char kIdleVariable[] = "ORVANE_BENCH_IDLE_SECONDS";
 
 std::chrono::seconds IdleSpan() {
   const char* value = std::getenv(kIdleVariable);
-  int seconds = value ? std::atoi(value) : 0;
+  long seconds = value ? std::strtol(value, nullptr, 10) : 0;
   return std::chrono::seconds(seconds > 0 ? seconds : 60);
 }
 
@@ -63,7 +63,8 @@ std::chrono::duration<double> ProcessCpu(pid_t pid) {
     at = end + 1;
   }
   if (fields.size() < 13) return {};
-  double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
+  double ticks =
+      std::strtod(fields[11].c_str(), nullptr) + std::strtod(fields[12].c_str(), nullptr);
   return std::chrono::duration<double>(ticks / static_cast<double>(sysconf(_SC_CLK_TCK)));
 }
 

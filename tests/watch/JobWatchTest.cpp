@@ -107,6 +107,14 @@ bool WaitForEvent(JobWatch& watch, JobEvent::Kind kind, int jobId, std::vector<J
   return false;
 }
 
+// Sends a whole job as an application does, as `user`, and waits, bounded,
+// until `watch` reports it waiting; its id, 0 when either failed.
+int SubmitAndWait(const PrivateScheduler& scheduler, JobWatch& watch, const std::string& user,
+                  std::vector<JobEvent>* seen) {
+  int id = SubmitAsApp(scheduler, user);
+  return id > 0 && WaitForEvent(watch, JobEvent::Kind::kWaiting, id, seen) ? id : 0;
+}
+
 // Asks `watch` until `done` holds, bounded.
 bool WaitUntil(JobWatch& watch, const std::function<bool()>& done, std::vector<JobEvent>* seen) {
   for (auto end = Clock::now() + kEventLimit; Clock::now() < end;) {
@@ -165,14 +173,13 @@ PrivateScheduler* JobWatchTest::scheduler_ = nullptr;
 
 TEST_F(JobWatchTest, AJobSentAsAnApplicationDoesIsReportedWaitingOnItsQueue) {
   auto watch = WatchAs(*scheduler_, "alice");
-  int before = SubmitAsApp(*scheduler_, "alice");
-  ASSERT_GT(before, 0);
   std::vector<JobEvent> seen;
   // A job that waited before the watch began is reported first.
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, before, &seen));
+  int before = SubmitAndWait(*scheduler_, *watch, "alice", &seen);
+  ASSERT_GT(before, 0);
   EXPECT_TRUE(watch->subscribed());
-  int after = SubmitAsApp(*scheduler_, "alice");
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, after, &seen));
+  int after = SubmitAndWait(*scheduler_, *watch, "alice", &seen);
+  ASSERT_GT(after, 0);
   EXPECT_EQ(seen.back(), (JobEvent{JobEvent::Kind::kWaiting, after, kQueue}));
   // Each is reported once.
   std::vector<JobEvent> more = watch->Next(300ms);
@@ -190,8 +197,8 @@ TEST_F(JobWatchTest, AJobIsReportedOnlyOnceItsDocumentIsThere) {
   ASSERT_GT(held.id(), 0);
   // A whole job sent after them: once it is reported, the watch has seen
   // the other two.
-  int marker = SubmitAsApp(*scheduler_, "alice");
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, marker, &seen));
+  int marker = SubmitAndWait(*scheduler_, *watch, "alice", &seen);
+  ASSERT_GT(marker, 0);
   EXPECT_EQ(JobsIn(seen).count(atOnce.id()), 0u);
   EXPECT_EQ(JobsIn(seen).count(held.id()), 0u);
 
@@ -199,8 +206,8 @@ TEST_F(JobWatchTest, AJobIsReportedOnlyOnceItsDocumentIsThere) {
   ASSERT_TRUE(held.Finish());
   ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, held.id(), &seen));
   ASSERT_TRUE(scheduler_->WaitForJob(atOnce.id()));
-  int last = SubmitAsApp(*scheduler_, "alice");
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, last, &seen));
+  int last = SubmitAndWait(*scheduler_, *watch, "alice", &seen);
+  ASSERT_GT(last, 0);
   EXPECT_EQ(JobsIn(seen).count(atOnce.id()), 0u) << "a job that printed at once was reported";
 }
 
@@ -216,10 +223,9 @@ class JobWatchMoveOnTest : public JobWatchTest, public ::testing::WithParamInter
 
 TEST_P(JobWatchMoveOnTest, AWaitingJobThatMovesOnElsewhereIsReported) {
   auto watch = WatchAs(*scheduler_, "alice");
-  int job = SubmitAsApp(*scheduler_, "alice");
-  ASSERT_GT(job, 0);
   std::vector<JobEvent> seen;
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, job, &seen));
+  int job = SubmitAndWait(*scheduler_, *watch, "alice", &seen);
+  ASSERT_GT(job, 0);
   std::string arguments = GetParam().arguments;
   arguments.replace(arguments.find('@'), 1, std::to_string(job));
   int status = 0;
@@ -240,8 +246,8 @@ TEST_F(JobWatchTest, AnotherUsersJobsAreNeverReported) {
   ASSERT_GT(before, 0);
   auto watch = WatchAs(*scheduler_, "alice");
   std::vector<JobEvent> seen;
-  int mine = SubmitAsApp(*scheduler_, "alice");
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, mine, &seen));
+  int mine = SubmitAndWait(*scheduler_, *watch, "alice", &seen);
+  ASSERT_GT(mine, 0);
   testsupport::TempDir dir;
   ASSERT_TRUE(testsupport::WriteFile(dir.File("doc.txt"), "a page\n", 0644));
   int status = 0;
@@ -251,8 +257,8 @@ TEST_F(JobWatchTest, AnotherUsersJobsAreNeverReported) {
   int byLp = std::stoi(output.substr(output.find(kQueue) + std::strlen(kQueue) + 1));
   // Bob releases his first job; then one more of alice's closes the window.
   scheduler_->Admin("lp", "-U bob -i " + std::to_string(before) + " -H resume", &status);
-  int last = SubmitAsApp(*scheduler_, "alice");
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, last, &seen));
+  int last = SubmitAndWait(*scheduler_, *watch, "alice", &seen);
+  ASSERT_GT(last, 0);
   EXPECT_EQ(JobsIn(seen).count(before), 0u);
   EXPECT_EQ(JobsIn(seen).count(byLp), 0u);
 }
@@ -270,11 +276,11 @@ TEST(JobWatchRefusedTest, ASchedulerWithNoSubscriptionLeftIsPolledAndAskedAgain)
   patient.resubscribe = std::chrono::hours(1);
   auto watch = WatchAs(*scheduler, "alice", patient);
   std::vector<JobEvent> seen;
-  int job = SubmitAsApp(*scheduler, "alice");
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, job, &seen));
+  int job = SubmitAndWait(*scheduler, *watch, "alice", &seen);
+  ASSERT_GT(job, 0);
   EXPECT_FALSE(watch->subscribed());
-  int later = SubmitAsApp(*scheduler, "alice");
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, later, &seen));
+  int later = SubmitAndWait(*scheduler, *watch, "alice", &seen);
+  ASSERT_GT(later, 0);
   EXPECT_FALSE(watch->subscribed());
   int status = 0;
   scheduler->Admin("cancel", "-U alice " + std::to_string(job), &status);
@@ -298,8 +304,8 @@ TEST(JobWatchRestartTest, AWatchWaitsOutAStoppedSchedulerAndPicksUpTheJobsAfter)
   ASSERT_NE(scheduler, nullptr);
   auto watch = WatchAs(*scheduler, "alice");
   std::vector<JobEvent> seen;
-  int before = SubmitAsApp(*scheduler, "alice");
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, before, &seen));
+  int before = SubmitAndWait(*scheduler, *watch, "alice", &seen);
+  ASSERT_GT(before, 0);
 
   scheduler->Stop();
   ASSERT_TRUE(WaitUntil(
@@ -312,9 +318,8 @@ TEST(JobWatchRestartTest, AWatchWaitsOutAStoppedSchedulerAndPicksUpTheJobsAfter)
 
   std::string error;
   ASSERT_TRUE(scheduler->Restart(&error)) << error;
-  int after = SubmitAsApp(*scheduler, "alice");
+  int after = SubmitAndWait(*scheduler, *watch, "alice", &seen);
   ASSERT_GT(after, 0);
-  ASSERT_TRUE(WaitForEvent(*watch, JobEvent::Kind::kWaiting, after, &seen));
   EXPECT_TRUE(watch->subscribed());
 
   // What happens between the watch's last look and a restart is learned

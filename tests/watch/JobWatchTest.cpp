@@ -59,12 +59,13 @@ const char kCupsDefaultPolicy[] =
     "  Order deny,allow\n"
     "</Limit>\n";
 
-// A pace that makes the tests quick; the order of things is the same.
+// A pace that makes the tests quick; the order of things is the same. A
+// subscribed watch lists the jobs only when its events call for it.
 print::JobWatchPace TestPace() {
   print::JobWatchPace pace;
   pace.notifications = 50ms;
   pace.poll = 100ms;
-  pace.relist = 500ms;
+  pace.relist = std::chrono::hours(1);
   pace.resubscribe = 300ms;
   pace.firstBackOff = 50ms;
   pace.longestBackOff = 400ms;
@@ -302,7 +303,9 @@ TEST(JobWatchRefusedTest, ASchedulerWithNoSubscriptionLeftIsPolledAndAskedAgain)
 TEST(JobWatchRestartTest, AWatchWaitsOutAStoppedSchedulerAndPicksUpTheJobsAfter) {
   auto scheduler = StartHoldingScheduler();
   ASSERT_NE(scheduler, nullptr);
-  auto watch = WatchAs(*scheduler, "alice");
+  print::JobWatchPace pace = TestPace();
+  pace.relist = 500ms;
+  auto watch = WatchAs(*scheduler, "alice", pace);
   std::vector<JobEvent> seen;
   int before = SubmitAndWait(*scheduler, *watch, "alice", &seen);
   ASSERT_GT(before, 0);

@@ -42,8 +42,9 @@ const std::string kUsage =
     "  submit FILE       send FILE to the --printer queue as a job: the print settings\n"
     "                    to the kv900's driver, standard job attributes to any other\n"
     "                    printer; prints {\"printer\": NAME, \"job-id\": ID, \"not-kept\":\n"
-    "                    [CHOICE, ...], \"readable-by-others\": [KEY, ...]} and warns when\n"
-    "                    either is not empty. A held job that the queue cannot keep\n"
+    "                    [CHOICE, ...], \"readable-by-others\": [NAME, ...]} and warns when\n"
+    "                    either is not empty; readable-by-others is null when the\n"
+    "                    check cannot tell. A held job that the queue cannot keep\n"
     "                    waiting for its pass code is not sent: status 2\n"
     "With no steps, runs the demo job: retention on, hold after print, pass "
     "code 1234, print.\n";
@@ -340,17 +341,21 @@ class Dialog {
       throw StepError("submit " + path + ": " + error.message, print::ExitStatusFor(error.failure));
     }
     // Whether the scheduler keeps the codes from other users is its
-    // administrator's choice; the user is told when it does not.
-    std::vector<std::string> readable =
-        print::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
-    if (!readable.empty()) {
-      std::cerr << "pde-host: warning: " << print::ReadableByOthersWarning(*queue_, readable)
+    // administrator's choice; the user is told when it does not, and when
+    // the check could not tell.
+    std::optional<std::vector<std::string>> readable =
+        print::ReadableByOthers(jobId, print::SecretNames(job.options));
+    if (!readable) {
+      std::cerr << "pde-host: " << print::ReadabilityUnknownNote(*queue_) << "\n";
+    } else if (!readable->empty()) {
+      std::cerr << "pde-host: warning: " << print::ReadableByOthersWarning(*queue_, *readable)
                 << "\n";
     }
     nlohmann::ordered_json json = {{"printer", *queue_},
                                    {"job-id", jobId},
                                    {"not-kept", print::ChoiceNames(job.notKept)},
-                                   {"readable-by-others", readable}};
+                                   {"readable-by-others", nullptr}};
+    if (readable) json["readable-by-others"] = *readable;
     if (job.holdNotKept) {
       std::string release = print::ReleaseCommand(*queue_, jobId);
       std::cerr << "pde-host: job " << jobId

@@ -1,5 +1,6 @@
 #include "print/QueueJob.h"
 
+#include "print/JobAttributes.h"
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "settings/TextForms.h"
@@ -35,7 +36,7 @@ class JobMaker {
     if (mode == kHoldOnlyMode) {
       std::string why = WhyPassCodeNotKept(keeps_, record_.passCode);
       if (why.empty()) {
-        Add("job-password", record_.passCode);
+        Add(kPassCodeAttribute, record_.passCode);
         Add("job-password-encryption", kPassCodeEncryption);
       } else {
         NotKeep(Meaning(kJobSuspendCodes, mode), why);
@@ -54,7 +55,7 @@ class JobMaker {
   void AddAccounts() {
     if (!record_.accountNumber.empty()) {
       if (keeps_.accountId) {
-        Add("job-account-id", record_.accountNumber);
+        Add(kAccountAttribute, record_.accountNumber);
       } else {
         NotKeep(FieldName(holdbit::kAccountNumber), "the printer keeps no account");
       }
@@ -63,7 +64,7 @@ class JobMaker {
     const std::string& user = login ? record_.loginName : record_.userNumber;
     if (!user.empty()) {
       if (keeps_.accountingUserId) {
-        Add("job-accounting-user-id", user);
+        Add(kAccountingUserAttribute, user);
       } else {
         NotKeep(FieldName(login ? holdbit::kLoginName : holdbit::kUserNumber),
                 "the printer keeps no user of a job");

@@ -296,8 +296,7 @@ TEST(JobWatchRefusedTest, ASchedulerWithNoSubscriptionLeftIsPolledAndAskedAgain)
   std::vector<JobEvent> eagerSeen;
   EXPECT_TRUE(WaitUntil(
       *eager, [&] { return eager->subscribed(); }, &eagerSeen));
-  int subscribedJob = SubmitAsApp(*scheduler, "dave");
-  EXPECT_TRUE(WaitForEvent(*eager, JobEvent::Kind::kWaiting, subscribedJob, &eagerSeen));
+  EXPECT_GT(SubmitAndWait(*scheduler, *eager, "dave", &eagerSeen), 0);
 }
 
 TEST(JobWatchRestartTest, AWatchWaitsOutAStoppedSchedulerAndPicksUpTheJobsAfter) {

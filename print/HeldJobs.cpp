@@ -288,11 +288,9 @@ std::optional<std::vector<HeldJob>> ListHeldJobs(CupsError* error) {
   IppMessage response = Ask(std::move(request), "/", "the list of jobs", error);
   if (!response) return std::nullopt;
 
+  // The scheduler answers my-jobs with the jobs of the user who asks.
   std::vector<JobAttributes> jobs = ReadJobs(response.get());
-  std::string user = cupsUser();
-  std::erase_if(jobs, [&](const JobAttributes& job) {
-    return job.state != IPP_JSTATE_HELD || job.owner != user;
-  });
+  std::erase_if(jobs, [](const JobAttributes& job) { return job.state != IPP_JSTATE_HELD; });
   std::optional<std::set<std::string>> marked;
   if (!jobs.empty()) {
     marked = JobHandlingQueues(error);

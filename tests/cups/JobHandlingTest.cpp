@@ -359,6 +359,13 @@ TEST_F(JobHandling, AJobThatHasMovedOnIsNotHandled) {
   ASSERT_TRUE(Scheduler().WaitForJob(jobId));
   EXPECT_FALSE(print::FindHeldJob(jobId, &error));
   EXPECT_EQ(error.failure, print::CupsFailure::kNone) << error.message;
+  for (auto act : {print::ReleaseHeldJob, print::CancelHeldJob}) {
+    EXPECT_FALSE(act(jobId, &error));
+    EXPECT_NE(error.message.find("is no longer held"), std::string::npos) << error.message;
+    error = print::CupsError();
+  }
+  EXPECT_FALSE(print::ApplyToHeldJob(jobId, print::QueueJob(), &error));
+  EXPECT_NE(error.message.find("is no longer held"), std::string::npos) << error.message;
   int status = 0;
   Host("--printer kv900 --job " + std::to_string(jobId) + " view restore apply", &status);
   EXPECT_EQ(status, 1);
@@ -402,6 +409,46 @@ TEST_F(JobHandling, PdeHostListsTheHeldJobsOldestFirst) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(Stderr().find("pde-host: jobs: cannot reach the CUPS scheduler"), std::string::npos)
       << Stderr();
+}
+
+TEST_F(JobHandling, AJobHeldForAnotherReasonSaysTheSchedulersWords) {
+  int status = 0;
+  std::string said = Scheduler().Admin(
+      "lp", "-d kv900 -H weekend -t weekend " + ShellQuote(dir.File("memo.txt")), &status);
+  ASSERT_EQ(status, 0) << said;
+  int jobId = std::atoi(said.c_str() + said.find("kv900-") + 6);
+  std::optional<print::HeldJob> held = Listed(jobId);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->reason, print::HeldReason::kOther);
+  EXPECT_NE(print::DescribeHeldReason(*held).find("job-hold-until=weekend"), std::string::npos)
+      << print::DescribeHeldReason(*held);
+  print::CupsError error;
+  EXPECT_TRUE(print::CancelHeldJob(jobId, &error)) << error.message;
+}
+
+TEST_F(JobHandling, AQueueWhosePpdCannotBeReadLeavesTheJobHeld) {
+  std::string error;
+  ASSERT_TRUE(
+      Scheduler().AddQueue("broken", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", &error))
+      << error;
+  int status = 0;
+  std::string said =
+      Scheduler().Admin("lpadmin", "-p broken -o job-hold-until-default=indefinite", &status);
+  ASSERT_EQ(status, 0) << said;
+  // The PPD breaks after the queue is made: it opens a group inside another.
+  std::ofstream(Scheduler().QueuePPDPath("broken"), std::ios::app) << "*OpenGroup: Outer\n"
+                                                                      "*OpenGroup: Inner\n";
+  int jobId = SendWithLp("broken", "cannot be handled", dir.File("memo.txt"));
+  ASSERT_GT(jobId, 0);
+  Host("--printer broken --job " + std::to_string(jobId) + " view restore save print apply",
+       &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(Stderr().find("the PPD of broken"), std::string::npos) << Stderr();
+  std::optional<print::HeldJob> held = Listed(jobId);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->reason, print::HeldReason::kJobHandling);
+  print::CupsError cancelled;
+  EXPECT_TRUE(print::CancelHeldJob(jobId, &cancelled)) << cancelled.message;
 }
 
 }  // namespace

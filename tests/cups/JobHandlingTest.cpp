@@ -411,6 +411,23 @@ TEST_F(JobHandling, PdeHostListsTheHeldJobsOldestFirst) {
       << Stderr();
 }
 
+// The scheduler stops at the first attribute it refuses (a read-only one
+// here): a job whose
+// handling it did not take whole is not released with part of it.
+TEST_F(JobHandling, HandlingTheSchedulerRefusesReleasesNothing) {
+  int jobId = SendWithLp("kv900", "refused handling", dir.File("memo.txt"));
+  ASSERT_GT(jobId, 0);
+  print::QueueJob job;
+  job.options = {{std::string(kPrintSettingsKeyPrefix) + "jobSuspend", "1"},
+                 {"number-of-documents", "2"}};
+  print::CupsError error;
+  EXPECT_FALSE(print::ApplyToHeldJob(jobId, job, &error));
+  EXPECT_EQ(error.failure, print::CupsFailure::kRefused) << error.message;
+  std::optional<print::HeldJob> held = Listed(jobId);
+  ASSERT_TRUE(held);
+  EXPECT_TRUE(print::CancelHeldJob(jobId, &error)) << error.message;
+}
+
 TEST_F(JobHandling, AJobHeldForAnotherReasonSaysTheSchedulersWords) {
   int status = 0;
   std::string said = Scheduler().Admin(

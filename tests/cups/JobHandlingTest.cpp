@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -428,19 +429,39 @@ TEST_F(JobHandling, HandlingTheSchedulerRefusesReleasesNothing) {
   EXPECT_TRUE(print::CancelHeldJob(jobId, &error)) << error.message;
 }
 
-TEST_F(JobHandling, AJobHeldForAnotherReasonSaysTheSchedulersWords) {
-  int status = 0;
-  std::string said = Scheduler().Admin(
-      "lp", "-d kv900 -H weekend -t weekend " + ShellQuote(dir.File("memo.txt")), &status);
-  ASSERT_EQ(status, 0) << said;
-  int jobId = std::atoi(said.c_str() + said.find("kv900-") + 6);
-  std::optional<print::HeldJob> held = Listed(jobId);
-  ASSERT_TRUE(held);
-  EXPECT_EQ(held->reason, print::HeldReason::kOther);
-  EXPECT_NE(print::DescribeHeldReason(*held).find("job-hold-until=weekend"), std::string::npos)
-      << print::DescribeHeldReason(*held);
-  print::CupsError error;
-  EXPECT_TRUE(print::CancelHeldJob(jobId, &error)) << error.message;
+TEST_F(JobHandling, AJobHeldForAnotherReasonSaysWhy) {
+  std::string error;
+  ASSERT_TRUE(
+      Scheduler().AddQueue("plain", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", &error))
+      << error;
+  struct Case {
+    const char* queue;
+    const char* hold;  // lp -H
+    print::HeldReason reason;
+    const char* why;
+  } cases[] = {
+      {"kv900", "weekend", print::HeldReason::kOther, "job-hold-until=weekend"},
+      // On a queue not set up for Job Handling, only its owner holds a job.
+      {"plain", "indefinite", print::HeldReason::kHeldByOwner,
+       "held on the print server by its owner"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queue);
+    int status = 0;
+    std::string said = Scheduler().Admin(
+        "lp",
+        std::string("-d ") + c.queue + " -H " + c.hold + " " + ShellQuote(dir.File("memo.txt")),
+        &status);
+    ASSERT_EQ(status, 0) << said;
+    int jobId = std::atoi(said.c_str() + said.find(c.queue) + std::strlen(c.queue) + 1);
+    std::optional<print::HeldJob> held = Listed(jobId);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->reason, c.reason) << held->reasonText;
+    EXPECT_NE(print::DescribeHeldReason(*held).find(c.why), std::string::npos)
+        << print::DescribeHeldReason(*held);
+    print::CupsError cancelled;
+    EXPECT_TRUE(print::CancelHeldJob(jobId, &cancelled)) << cancelled.message;
+  }
 }
 
 TEST_F(JobHandling, AQueueWhosePpdCannotBeReadLeavesTheJobHeld) {

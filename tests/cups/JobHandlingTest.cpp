@@ -374,11 +374,20 @@ TEST_F(JobHandling, AJobThatHasMovedOnIsNotHandled) {
 }
 
 TEST_F(JobHandling, PdeHostListsTheHeldJobsOldestFirst) {
+  // A job that waits without being held, on a stopped queue, is not listed.
+  std::string error;
+  ASSERT_TRUE(
+      Scheduler().AddQueue("stopped", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", &error))
+      << error;
+  int status = 0;
+  std::string said = Scheduler().Admin("cupsdisable", "stopped", &status);
+  ASSERT_EQ(status, 0) << said;
+  int pending = SendWithLp("stopped", "pending", dir.File("memo.txt"));
   int first = SendWithLp("kv900", "weekly report", dir.File("memo.txt"));
   int second = SendAsApplication("office", "slides", dir.File("page.urf"));
+  ASSERT_GT(pending, 0);
   ASSERT_GT(first, 0);
   ASSERT_GT(second, 0);
-  int status = 0;
   std::string out = Host("jobs", &status);
   ASSERT_EQ(status, 0) << Stderr();
   nlohmann::json list = nlohmann::json::parse(out);
@@ -397,6 +406,7 @@ TEST_F(JobHandling, PdeHostListsTheHeldJobsOldestFirst) {
   auto at = [&](int id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
   EXPECT_LT(at(first), at(second)) << out;
   EXPECT_LT(at(second), static_cast<long>(order.size())) << out;
+  EXPECT_EQ(at(pending), static_cast<long>(order.size())) << out;
   for (int id : {first, second}) {
     print::CupsError error;
     EXPECT_TRUE(print::CancelHeldJob(id, &error)) << error.message;

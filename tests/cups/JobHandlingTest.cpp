@@ -4,7 +4,6 @@
 // submit would have sent once its owner applies the panel to it.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstring>
 #include <fstream>
@@ -70,27 +69,6 @@ struct Lab {
            scheduler.AddQueue("kv900", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", error);
   }
 };
-
-// What the printer logs of a `job-password` hashed with SHA-256.
-std::string LoggedSha256(const std::string& code) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(code.data(), code.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string logged = "(octetString) ";
-  for (unsigned int i = 0; i < length; ++i) {
-    unsigned char c = digest[i];
-    if (c == '\\') {
-      logged += "\\\\";
-    } else if (c < ' ' || c > '~') {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\%03o", c);
-      logged += escape;
-    } else {
-      logged += static_cast<char>(c);
-    }
-  }
-  return logged;
-}
 
 // The kv900's keys of a recorded job, the time it was spooled aside.
 std::map<std::string, std::string> Keys(const testsupport::RecordedJob& job) {
@@ -286,7 +264,7 @@ TEST_F(JobHandling, ADriverlessPrinterGetsTheAccountAndThePassCode) {
   std::optional<std::map<std::string, std::string>> request =
       lab_->keeps.JobRequest("driverless memo");
   ASSERT_TRUE(request);
-  EXPECT_EQ((*request)["job-password"], LoggedSha256("1234"));
+  EXPECT_EQ((*request)["job-password"], testsupport::LoggedSha256("1234"));
   EXPECT_EQ((*request)["job-password-encryption"], "(keyword) sha2-256");
   EXPECT_EQ((*request)["job-account-id"], "(nameWithoutLanguage) 77");
 }

@@ -32,6 +32,11 @@ const char* const kHeldJobAttributes[] = {
 // printer of a job that is already held.
 const char* const kCreationOnlyOptions[] = {"job-password", "job-password-encryption"};
 
+bool IsCreationOnly(const std::string& name) {
+  return std::any_of(std::begin(kCreationOnlyOptions), std::end(kCreationOnlyOptions),
+                     [&](const char* only) { return name == only; });
+}
+
 void Fail(CupsError* error, CupsFailure failure, std::string message) {
   error->failure = failure;
   error->message = std::move(message);
@@ -373,10 +378,8 @@ bool ApplyToHeldJob(int jobId, const QueueJob& job, CupsError* error) {
   for (const auto& [name, value] : options) {
     cups_option_t option{const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str())};
     cupsEncodeOptions2(request.get(), 1, &option, IPP_TAG_JOB);
-    bool creationOnly =
-        std::any_of(std::begin(kCreationOnlyOptions), std::end(kCreationOnlyOptions),
-                    [&](const char* only) { return name == only; });
-    if (creationOnly) cupsEncodeOption(request.get(), IPP_TAG_JOB, name.c_str(), value.c_str());
+    if (IsCreationOnly(name))
+      cupsEncodeOption(request.get(), IPP_TAG_JOB, name.c_str(), value.c_str());
   }
   if (!ActOnHeldJob(jobId, std::move(request), "handling", error)) return false;
   if (!release) return true;

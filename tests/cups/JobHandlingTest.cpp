@@ -25,7 +25,9 @@ constexpr char kSection[] = "Setting up a printer for Job Handling";
 // Someone with no account here: neither the jobs' owner nor an administrator.
 constexpr char kStranger[] = "mallory";
 
-// The lines of the README section's ```sh block.
+// The lines of the README section's ```shell block: they administer a
+// scheduler, so they are not among the ```sh examples that the examples'
+// test runs against the build tree.
 std::vector<std::string> ReadmeLines() {
   std::istringstream readme(
       testsupport::ReadTextFile(std::string(ORVANE_TEST_SOURCE_DIR) + "/README.md"));
@@ -37,7 +39,7 @@ std::vector<std::string> ReadmeLines() {
     if (!inSection) continue;
     if (inBlock && line == "```") break;
     if (inBlock) lines.push_back(line);
-    if (line == "```sh") inBlock = true;
+    if (line == "```shell") inBlock = true;
   }
   return lines;
 }
@@ -190,7 +192,7 @@ Lab* JobHandling::lab_ = nullptr;
 std::string JobHandling::labError_;
 
 TEST_F(JobHandling, TheReadmesLinesMarkTheQueues) {
-  ASSERT_FALSE(ReadmeLines().empty()) << "no ```sh block in the README's section " << kSection;
+  ASSERT_FALSE(ReadmeLines().empty()) << "no ```shell block in the README's section " << kSection;
   for (const char* queue : {"kv900", "office"}) {
     print::CupsError error;
     EXPECT_TRUE(print::IsJobHandlingQueue(queue, &error)) << queue << error.message;

@@ -5,7 +5,6 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -82,6 +81,10 @@ std::map<std::string, std::string> Keys(const testsupport::RecordedJob& job) {
   return keys;
 }
 
+// One clock for the runs whose keys are compared: the keys that hide the
+// pass code are made with the time the job is spooled.
+const char kFixedClock[] = "--now 2026-12-12T09:05:03+09:00";
+
 const char kHoldOnly[] =
     "set retentionCheckBox=1 set suspendMatrix=0 set suspendKeyEditText=1234"
     " set accountNumberEditText=77";
@@ -150,14 +153,17 @@ class JobHandling : public ::testing::Test {
     return jobId;
   }
 
-  // Sends `path` to `queue` with lp, as a user at a shell does.
-  int SendWithLp(const std::string& queue, const std::string& title, const std::string& path) {
+  // Sends `path` to `queue` with lp and its `options`, as a user at a shell
+  // does; 0 when lp names no job.
+  int SendWithLp(const std::string& queue, const std::string& title, const std::string& path,
+                 const std::string& options = "") {
     int status = 0;
-    std::string said =
-        Scheduler().Admin("lp", "-d " + queue + " -t " + ShellQuote(title) + " " + path, &status);
+    std::string said = Scheduler().Admin(
+        "lp", "-d " + queue + " -t " + ShellQuote(title) + " " + options + " " + path, &status);
     EXPECT_EQ(status, 0) << said;
     size_t dash = said.find(queue + "-");
-    return dash == std::string::npos ? 0 : std::atoi(said.c_str() + dash + queue.size() + 1);
+    if (dash == std::string::npos) return 0;
+    return static_cast<int>(std::strtol(said.c_str() + dash + queue.size() + 1, nullptr, 10));
   }
 
   // pde-host with `arguments` as the user `user` (this test's own when
@@ -222,9 +228,10 @@ TEST_F(JobHandling, AnApplicationsJobWaitsAndGetsWhatSubmitWouldSend) {
     EXPECT_GT(held->since, 0);
 
     int status = 0;
-    std::string out = Host("--printer kv900 --job " + std::to_string(jobId) + " view restore " +
-                               kHoldOnly + " save print apply",
-                           &status);
+    std::string out =
+        Host(std::string(kFixedClock) + " --printer kv900 --job " + std::to_string(jobId) +
+                 " view restore " + kHoldOnly + " save print apply",
+             &status);
     ASSERT_EQ(status, 0) << Stderr();
     EXPECT_EQ(nlohmann::json::parse(out).at("job-id"), jobId);
     std::optional<testsupport::RecordedJob> applied = Scheduler().WaitForJob(jobId);
@@ -232,8 +239,9 @@ TEST_F(JobHandling, AnApplicationsJobWaitsAndGetsWhatSubmitWouldSend) {
     EXPECT_FALSE(Listed(jobId));
 
     // The host's own job on the same queue is not held by its default.
-    out = Host("--printer kv900 --job-name " + ShellQuote(title) + " view restore " + kHoldOnly +
-                   " save print submit " + ShellQuote(dir.File("memo.txt")),
+    out = Host(std::string(kFixedClock) + " --printer kv900 --job-name " + ShellQuote(title) +
+                   " view restore " + kHoldOnly + " save print submit " +
+                   ShellQuote(dir.File("memo.txt")),
                &status);
     ASSERT_EQ(status, 0) << Stderr();
     int submittedId = nlohmann::json::parse(out).at("job-id");
@@ -437,13 +445,8 @@ TEST_F(JobHandling, AJobHeldForAnotherReasonSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.queue);
-    int status = 0;
-    std::string said = Scheduler().Admin(
-        "lp",
-        std::string("-d ") + c.queue + " -H " + c.hold + " " + ShellQuote(dir.File("memo.txt")),
-        &status);
-    ASSERT_EQ(status, 0) << said;
-    int jobId = std::atoi(said.c_str() + said.find(c.queue) + std::strlen(c.queue) + 1);
+    int jobId = SendWithLp(c.queue, c.hold, dir.File("memo.txt"), std::string("-H ") + c.hold);
+    ASSERT_GT(jobId, 0);
     std::optional<print::HeldJob> held = Listed(jobId);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->reason, c.reason) << held->reasonText;

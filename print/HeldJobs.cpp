@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "print/CupsHandles.h"
+#include "print/JobAttributes.h"
 
 namespace print {
 namespace {
@@ -30,7 +31,7 @@ const char* const kHeldJobAttributes[] = {
 // takes them in that request's job attributes all the same, and hands them
 // to the backend as it does at creation: this is how a pass code reaches the
 // printer of a job that is already held.
-const char* const kCreationOnlyOptions[] = {"job-password", "job-password-encryption"};
+const char* const kCreationOnlyOptions[] = {kPassCodeAttribute, "job-password-encryption"};
 
 bool IsCreationOnly(const std::string& name) {
   return std::any_of(std::begin(kCreationOnlyOptions), std::end(kCreationOnlyOptions),

@@ -2,9 +2,12 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "print/CupsHandles.h"
+#include "print/JobAttributes.h"
 #include "settings/KeyTable.h"
 
 namespace print {
@@ -65,20 +68,43 @@ IppMessage Post(http_t* http, ipp_t* request, http_status_t* status) {
   return response;
 }
 
-// Whether the scheduler refused to show the job to the stranger at all.
-bool Refused(http_status_t status) {
-  return status == HTTP_STATUS_UNAUTHORIZED || status == HTTP_STATUS_FORBIDDEN;
+// Whether the scheduler refused the job to the stranger as another user, so
+// that nobody but its owner and the administrators may read it. A demand for
+// credentials is not such a refusal: another user who gives them may be
+// shown the job.
+bool RefusedToOthers(http_status_t status) {
+  return status == HTTP_STATUS_FORBIDDEN;
 }
 
-bool RefusedOrGone(ipp_status_t status) {
-  return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
-         status == IPP_STATUS_ERROR_NOT_AUTHORIZED || status == IPP_STATUS_ERROR_NOT_FOUND;
+// The same, or the job gone, in the scheduler's IPP answer.
+bool RefusedToOthersOrGone(ipp_status_t status) {
+  return status == IPP_STATUS_ERROR_FORBIDDEN || status == IPP_STATUS_ERROR_NOT_AUTHORIZED ||
+         status == IPP_STATUS_ERROR_NOT_FOUND;
+}
+
+// Every name a job's secret can have in its attributes as a scheduler shows
+// them: the kv900's secret keys, then the standard attributes.
+std::vector<std::string> ShownSecretNames() {
+  std::vector<std::string> names = SecretKeys();
+  names.insert(names.end(), std::begin(kShownSecretAttributes), std::end(kShownSecretAttributes));
+  return names;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::string>> KeysReadableByOthers(int jobId,
-                                                             std::chrono::milliseconds limit) {
+std::vector<std::string> SecretNames(const JobOptions& options) {
+  std::vector<std::string> carried;
+  for (const std::string& name : ShownSecretNames()) {
+    auto named = [&name](const auto& option) { return option.first == name; };
+    if (std::any_of(options.begin(), options.end(), named)) carried.push_back(name);
+  }
+  return carried;
+}
+
+std::optional<std::vector<std::string>> ReadableByOthers(int jobId,
+                                                         const std::vector<std::string>& names,
+                                                         std::chrono::milliseconds limit) {
+  if (names.empty()) return std::vector<std::string>();
   Clock::time_point deadline = Clock::now() + limit;
   CupsConnection http = Connect(deadline);
   int left = MillisecondsLeft(deadline);
@@ -99,33 +125,38 @@ std::optional<std::vector<std::string>> KeysReadableByOthers(int jobId,
   http_status_t status = HTTP_STATUS_ERROR;
   IppMessage response = Post(http.get(), request.get(), &status);
   if (!response) {
-    if (Refused(status)) return std::vector<std::string>();
+    if (RefusedToOthers(status)) return std::vector<std::string>();
     return std::nullopt;
   }
   ipp_status_t answer = ippGetStatusCode(response.get());
-  if (RefusedOrGone(answer)) return std::vector<std::string>();
+  if (RefusedToOthersOrGone(answer)) return std::vector<std::string>();
   if (answer > IPP_STATUS_OK_EVENTS_COMPLETE) return std::nullopt;
 
   std::vector<std::string> readable;
-  for (const std::string& key : SecretKeys()) {
-    if (ippFindAttribute(response.get(), key.c_str(), IPP_TAG_ZERO)) readable.push_back(key);
+  for (const std::string& name : names) {
+    if (ippFindAttribute(response.get(), name.c_str(), IPP_TAG_ZERO)) readable.push_back(name);
   }
   return readable;
 }
 
 std::string ReadableByOthersWarning(const std::string& queue,
-                                    const std::vector<std::string>& keys) {
-  std::string names;
-  for (const std::string& key : keys)
-    names += (names.empty() ? "" : ", ") + std::string(KeyName(key.c_str()));
-  return "other users of the print server can read these keys of the job on " + queue + ": " +
-         names + "; see \"" + kJobPrivacySection + "\" in the README or pde-host(1)";
+                                    const std::vector<std::string>& names) {
+  std::string listed;
+  for (const std::string& name : names)
+    listed += (listed.empty() ? "" : ", ") + std::string(KeyName(name.c_str()));
+  return "other users of the print server can read these attributes of the job on " + queue + ": " +
+         listed + "; see \"" + kJobPrivacySection + "\" in the README or pde-host(1)";
+}
+
+std::string ReadabilityUnknownNote(const std::string& queue) {
+  return "cannot tell whether other users of the print server can read the job's codes on " +
+         queue + "; see \"" + kJobPrivacySection + "\" in the README or pde-host(1)";
 }
 
 std::string JobPrivacyPolicyLines() {
   std::string values = "JobPrivateValues default";
-  for (const std::string& key : SecretKeys())
-    values += " " + key;
+  for (const std::string& name : ShownSecretNames())
+    values += " " + name;
   return "JobPrivateAccess default\n" + values + "\n";
 }
 

@@ -1,7 +1,7 @@
 #include "print/QueueJob.h"
 
+#include "print/JobAttributes.h"
 #include "print/JobHold.h"
-
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "settings/TextForms.h"
@@ -37,7 +37,7 @@ class JobMaker {
     if (mode == kHoldOnlyMode) {
       std::string why = WhyPassCodeNotKept(keeps_, record_.passCode);
       if (why.empty()) {
-        Add("job-password", record_.passCode);
+        Add(kPassCodeAttribute, record_.passCode);
         Add("job-password-encryption", kPassCodeEncryption);
       } else {
         NotKeep(Meaning(kJobSuspendCodes, mode), why);
@@ -56,7 +56,7 @@ class JobMaker {
   void AddAccounts() {
     if (!record_.accountNumber.empty()) {
       if (keeps_.accountId) {
-        Add("job-account-id", record_.accountNumber);
+        Add(kAccountAttribute, record_.accountNumber);
       } else {
         NotKeep(FieldName(holdbit::kAccountNumber), "the printer keeps no account");
       }
@@ -65,7 +65,7 @@ class JobMaker {
     const std::string& user = login ? record_.loginName : record_.userNumber;
     if (!user.empty()) {
       if (keeps_.accountingUserId) {
-        Add("job-accounting-user-id", user);
+        Add(kAccountingUserAttribute, user);
       } else {
         NotKeep(FieldName(login ? holdbit::kLoginName : holdbit::kUserNumber),
                 "the printer keeps no user of a job");

@@ -7,6 +7,7 @@
 
 #include "platform/text/Unicode.h"
 #include "print/CupsHandles.h"
+#include "print/JobAttributes.h"
 
 namespace print {
 namespace {
@@ -14,16 +15,6 @@ namespace {
 void Fail(CupsError* error, CupsFailure failure, std::string message) {
   error->failure = failure;
   error->message = std::move(message);
-}
-
-// Whether the make and model a queue's PPD gives is the kv900's: the model's
-// name alone, or followed by the driver's version.
-bool IsKv900(const char* makeAndModel) {
-  if (!makeAndModel) return false;
-  std::string text = makeAndModel;
-  std::string model = kKv900MakeAndModel;
-  if (text.compare(0, model.size(), model) != 0) return false;
-  return text.size() == model.size() || text[model.size()] == ',' || text[model.size()] == ' ';
 }
 
 // The `name-supported` value of the queue; null when it lists none.
@@ -70,6 +61,14 @@ bool PatternTakes(char kind, char32_t c) {
 
 }  // namespace
 
+bool IsKv900MakeAndModel(const char* makeAndModel) {
+  if (!makeAndModel) return false;
+  std::string text = makeAndModel;
+  std::string model = kKv900MakeAndModel;
+  if (text.compare(0, model.size(), model) != 0) return false;
+  return text.size() == model.size() || text[model.size()] == ',' || text[model.size()] == ' ';
+}
+
 std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* error) {
   CupsDest dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr));
   if (!dest) {
@@ -79,7 +78,8 @@ std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* err
     return std::nullopt;
   }
   QueueKeeps keeps;
-  if (IsKv900(cupsGetOption("printer-make-and-model", dest->num_options, dest->options))) {
+  if (IsKv900MakeAndModel(
+          cupsGetOption("printer-make-and-model", dest->num_options, dest->options))) {
     keeps.driverReadsKeys = true;
     return keeps;
   }
@@ -89,14 +89,14 @@ std::optional<QueueKeeps> AskQueueKeeps(const std::string& queue, CupsError* err
          "cannot ask the queue " + queue + " what it keeps: " + cupsLastErrorString());
     return std::nullopt;
   }
-  ipp_attribute_t* password = Supported(dest.get(), info.get(), "job-password");
+  ipp_attribute_t* password = Supported(dest.get(), info.get(), kPassCodeAttribute);
   if (password && ippGetValueTag(password) == IPP_TAG_INTEGER && ippGetInteger(password, 0) > 0) {
     keeps.longestPassCode = static_cast<size_t>(ippGetInteger(password, 0));
     keeps.passCodePattern = PassCodePattern(queue, error);
     if (error->failure != CupsFailure::kNone) return std::nullopt;
   }
-  keeps.accountId = SupportsTrue(dest.get(), info.get(), "job-account-id");
-  keeps.accountingUserId = SupportsTrue(dest.get(), info.get(), "job-accounting-user-id");
+  keeps.accountId = SupportsTrue(dest.get(), info.get(), kAccountAttribute);
+  keeps.accountingUserId = SupportsTrue(dest.get(), info.get(), kAccountingUserAttribute);
   return keeps;
 }
 

@@ -22,16 +22,22 @@ struct QueueKeeps {
   // no pass code.
   size_t longestPassCode = 0;
   // The characters a pass code may hold, one pattern character for each
-  // place, as the queue's PPD gives them (*cupsJobPassword): "1" a digit,
-  // "A" a letter, "C" a letter or digit, "." any printable ASCII character,
-  // "N" and "U" their Unicode kin, "*" anything. Empty when the PPD gives
-  // none: then any character.
+  // place, as the queue's PPD gives them (*cupsJobPassword, as CUPS's PPD
+  // extensions define it): "1" an ASCII digit, "A" an ASCII letter, "C" an
+  // ASCII letter, digit or punctuation character (any printable one but the
+  // space), "." any printable ASCII character, "N" and "U" their Unicode
+  // kin, "*" anything. Empty when the PPD gives none: then any character.
   std::string passCodePattern;
   bool accountId = false;         // job-account-id
   bool accountingUserId = false;  // job-accounting-user-id
 
   bool operator==(const QueueKeeps&) const = default;
 };
+
+// Whether the make and model a queue's PPD gives is the kv900's: the model's
+// name alone, or followed by the driver's version; never another model whose
+// name merely begins with it.
+bool IsKv900MakeAndModel(const char* makeAndModel);
 
 // Asks the scheduler what `queue` keeps. None, with the reason in `error`,
 // when the queue cannot be asked.

@@ -30,16 +30,20 @@ nlohmann::ordered_json SentJobReport(const std::string& queue, int jobId,
                                      const print::QueueJob& job,
                                      std::vector<std::string>* warnings) {
   // Whether the scheduler keeps the codes from other users is its
-  // administrator's choice; the user is told when it does not.
-  std::vector<std::string> readable =
-      print::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
-  if (!readable.empty()) {
-    warnings->push_back("warning: " + print::ReadableByOthersWarning(queue, readable));
+  // administrator's choice; the user is told when it does not, and when
+  // the check could not tell.
+  std::optional<std::vector<std::string>> readable =
+      print::ReadableByOthers(jobId, print::SecretNames(job.options));
+  if (!readable) {
+    warnings->push_back(print::ReadabilityUnknownNote(queue));
+  } else if (!readable->empty()) {
+    warnings->push_back("warning: " + print::ReadableByOthersWarning(queue, *readable));
   }
   nlohmann::ordered_json json = {{"printer", queue},
                                  {"job-id", jobId},
                                  {"not-kept", print::ChoiceNames(job.notKept)},
-                                 {"readable-by-others", readable}};
+                                 {"readable-by-others", nullptr}};
+  if (readable) json["readable-by-others"] = *readable;
   if (job.holdNotKept) {
     std::string release = print::ReleaseCommand(queue, jobId);
     warnings->push_back("job " + std::to_string(jobId) +

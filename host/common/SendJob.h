@@ -31,9 +31,10 @@ std::optional<print::QueueJob> JobToSend(const std::string& queue,
                                          std::vector<std::string>* warnings, SendFailure* failure);
 
 // What the host prints of the job `jobId` on `queue` once `job` is at the
-// scheduler: {"printer", "job-id", "not-kept", "readable-by-others"} and,
-// for a job held at the print server, "release". The keys other users can
-// read, and the command that releases a held job, are told in `warnings`.
+// scheduler: {"printer", "job-id", "not-kept", "readable-by-others" (null
+// when the check cannot tell)} and, for a job held at the print server,
+// "release". What other users can read, that the check could not tell, and
+// the command that releases a held job, are told in `warnings`.
 nlohmann::ordered_json SentJobReport(const std::string& queue, int jobId,
                                      const print::QueueJob& job,
                                      std::vector<std::string>* warnings);

@@ -24,6 +24,7 @@
 #include "host/qt/KeptChoices.h"
 #include "host/qt/PanelWidget.h"
 #include "platform/system/Services.h"
+#include "print/JobPrivacy.h"
 #include "print/QueueJob.h"
 
 namespace pdedialog {
@@ -345,7 +346,7 @@ void PrintDialog::Print() {
       Warn(ProblemText(error.failure), error.message);
       return;
     }
-    privacy_.Check(this, queue, jobId_);
+    privacy_.Check(this, queue, jobId_, print::SecretNames(job.options));
     if (answer == HeldJobAnswer::kHoldOnServer) {
       TellHeldOnServer(this, print::ReleaseCommand(queue, jobId_));
     }

@@ -7,12 +7,11 @@
 
 namespace pdedialog {
 
-std::vector<std::string> PrivacyWarning::Check(QWidget* parent, const std::string& queue,
-                                               int jobId) {
-  std::vector<std::string> readable =
-      print::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
-  if (readable.empty() || !warned_.insert(queue).second) return readable;
-  std::string detail = print::ReadableByOthersWarning(queue, readable) +
+std::optional<std::vector<std::string>> PrivacyWarning::Check(
+    QWidget* parent, const std::string& queue, int jobId, const std::vector<std::string>& names) {
+  std::optional<std::vector<std::string>> readable = print::ReadableByOthers(jobId, names);
+  if (!readable || readable->empty() || !warned_.insert(queue).second) return readable;
+  std::string detail = print::ReadableByOthersWarning(queue, *readable) +
                        ".\n\nThe administrator keeps them private with these lines in each "
                        "<Policy> of cupsd.conf:\n" +
                        print::JobPrivacyPolicyLines() + "and, outside the policies:\n" +

@@ -3,6 +3,7 @@
 // can do about it.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@ namespace pdedialog {
 
 class PrivacyWarning {
  public:
-  // Asks the scheduler which secret keys of job `jobId` another user can
-  // read and, for the first such job on `queue`, shows them with the
-  // administrator's cupsd.conf lines in a message box over `parent`.
-  // Answers the keys; none when the scheduler could not tell.
-  std::vector<std::string> Check(QWidget* parent, const std::string& queue, int jobId);
+  // Asks the scheduler which of `names`, the secrets job `jobId` carries
+  // (print::SecretNames), another user can read and, for the first such job
+  // on `queue`, shows them with the administrator's cupsd.conf lines in a
+  // message box over `parent`. Answers them as print::ReadableByOthers does:
+  // none when the scheduler could not tell.
+  std::optional<std::vector<std::string>> Check(QWidget* parent, const std::string& queue,
+                                                int jobId, const std::vector<std::string>& names);
 
  private:
   std::set<std::string> warned_;

@@ -151,8 +151,9 @@ TEST_F(Driverless, TheHeldJobReachesThePrinterWithItsCodeAndAccounts) {
   ASSERT_TRUE(printed) << lab_->keeps.Log();
   EXPECT_EQ((*printed)["IPP_JOB_ACCOUNT_ID"], "77");
   EXPECT_EQ((*printed)["IPP_JOB_ACCOUNTING_USER_ID"], "ann");
-  std::optional<std::map<std::string, std::string>> request = lab_->keeps.JobRequest("Held report");
-  ASSERT_TRUE(request);
+  std::optional<std::map<std::string, std::string>> request =
+      lab_->keeps.WaitForJobRequest("Held report");
+  ASSERT_TRUE(request) << lab_->keeps.Log();
   // The backend hashed the code, as the printer lists the method.
   EXPECT_EQ((*request)["job-password"], testsupport::LoggedSha256("1234"));
   EXPECT_EQ((*request)["job-password-encryption"], "(keyword) sha2-256");
@@ -212,8 +213,8 @@ TEST_F(Driverless, HoldOnServerHoldsTheJobUntilItsOwnerReleasesIt) {
       lab_->plain.WaitForPrinted("Held at server");
   ASSERT_TRUE(printed) << lab_->plain.Log() << Scheduler().ErrorLog();
   std::optional<std::map<std::string, std::string>> request =
-      lab_->plain.JobRequest("Held at server");
-  ASSERT_TRUE(request);
+      lab_->plain.WaitForJobRequest("Held at server");
+  ASSERT_TRUE(request) << lab_->plain.Log();
   EXPECT_FALSE(request->count("job-password"));
   EXPECT_FALSE(request->count("job-account-id"));
 }
@@ -248,8 +249,8 @@ TEST_F(Driverless, AJobThatNeedsNoHoldPrintsAndNamesWhatIsNotKept) {
     std::optional<std::map<std::string, std::string>> printed = printer.WaitForPrinted(c.what);
     ASSERT_TRUE(printed) << printer.Log() << Scheduler().ErrorLog();
     EXPECT_EQ((*printed)["IPP_JOB_ACCOUNT_ID"], c.accountId);
-    std::optional<std::map<std::string, std::string>> request = printer.JobRequest(c.what);
-    ASSERT_TRUE(request);
+    std::optional<std::map<std::string, std::string>> request = printer.WaitForJobRequest(c.what);
+    ASSERT_TRUE(request) << printer.Log();
     EXPECT_FALSE(request->count("job-password"));
   }
 }

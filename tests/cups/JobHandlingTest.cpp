@@ -55,18 +55,14 @@ const char kDefaultPolicy[] =
     "</Limit>\n";
 
 struct Lab {
-  testsupport::PrivateSystemBus bus;
-  IppEvePrinter plain;
-  IppEvePrinter keeps;
+  testsupport::DriverlessPrinters printers;
   testsupport::PrivateScheduler scheduler;
 
   bool Start(std::string* error) {
     testsupport::SchedulerPolicy policy;
     policy.jobPrivacy = kDefaultPolicy;
-    return bus.Start(error) && plain.Start(bus, IppEvePrinter::Keeps::kNothing, error) &&
-           keeps.Start(bus, IppEvePrinter::Keeps::kJobHandling, error, &plain) &&
-           scheduler.Start(error, policy) &&
-           scheduler.AddEverywhereQueue("office", keeps.URI(), error) &&
+    return printers.Start(error) && scheduler.Start(error, policy) &&
+           scheduler.AddEverywhereQueue("office", printers.keeps.URI(), error) &&
            scheduler.AddQueue("kv900", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", error);
   }
 };
@@ -117,8 +113,7 @@ class JobHandling : public ::testing::Test {
     ASSERT_NE(lab_, nullptr) << labError_;
     ASSERT_EQ(labError_, "");
     cupsSetServer(Scheduler().Server().c_str());
-    std::ofstream(dir.File("page.urf"), std::ios::binary)
-        << std::string("UNIRAST\0\0\0\0\1", 12) << "a page";
+    testsupport::WriteRasterPage(dir.File("page.urf"));
     std::ofstream(dir.File("memo.txt")) << "a memo\n";
   }
   void TearDown() override {
@@ -259,7 +254,7 @@ TEST_F(JobHandling, ADriverlessPrinterGetsTheAccountAndThePassCode) {
   std::optional<print::HeldJob> held = Listed(jobId);
   ASSERT_TRUE(held);
   EXPECT_EQ(held->reason, print::HeldReason::kJobHandling) << held->reasonText;
-  EXPECT_FALSE(lab_->keeps.JobRequest("driverless memo"));
+  EXPECT_FALSE(lab_->printers.keeps.JobRequest("driverless memo"));
 
   int status = 0;
   std::string out = Host("--printer office --job " + std::to_string(jobId) + " view restore " +
@@ -268,11 +263,11 @@ TEST_F(JobHandling, ADriverlessPrinterGetsTheAccountAndThePassCode) {
   ASSERT_EQ(status, 0) << Stderr();
   EXPECT_EQ(nlohmann::json::parse(out).at("job-id"), jobId);
   std::optional<std::map<std::string, std::string>> printed =
-      lab_->keeps.WaitForPrinted("driverless memo");
-  ASSERT_TRUE(printed) << lab_->keeps.Log() << Scheduler().ErrorLog();
+      lab_->printers.keeps.WaitForPrinted("driverless memo");
+  ASSERT_TRUE(printed) << lab_->printers.keeps.Log() << Scheduler().ErrorLog();
   EXPECT_EQ((*printed)["IPP_JOB_ACCOUNT_ID"], "77");
   std::optional<std::map<std::string, std::string>> request =
-      lab_->keeps.JobRequest("driverless memo");
+      lab_->printers.keeps.WaitForJobRequest("driverless memo");
   ASSERT_TRUE(request);
   EXPECT_EQ((*request)["job-password"], testsupport::LoggedSha256("1234"));
   EXPECT_EQ((*request)["job-password-encryption"], "(keyword) sha2-256");
@@ -303,7 +298,7 @@ TEST_F(JobHandling, AHoldThePrinterCannotKeepLeavesTheJobHeldAndSaysSo) {
   held = Listed(jobId);
   ASSERT_TRUE(held);
   EXPECT_EQ(held->reason, print::HeldReason::kHeldByOwner) << held->reasonText;
-  EXPECT_FALSE(lab_->keeps.JobRequest("too long a code"));
+  EXPECT_FALSE(lab_->printers.keeps.JobRequest("too long a code"));
   print::CupsError error;
   EXPECT_TRUE(print::CancelHeldJob(jobId, &error)) << error.message;
   EXPECT_FALSE(Listed(jobId));

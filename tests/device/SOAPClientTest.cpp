@@ -95,7 +95,8 @@ TEST_F(SOAPClient, PostsExactlyTheHeaderFieldsAndTheBody) {
 
 // Every way an exchange ends: a complete answer with a success status,
 // whatever its content, replaces the earlier response file; an error status
-// and anything else leave it and tell the context once.
+// and anything else leave it and tell the context once, as soon as it is
+// known.
 TEST_F(SOAPClient, ReplacesTheResponseFileOnlyWithACompleteAnswer) {
   struct Case {
     const char* name;
@@ -125,7 +126,12 @@ TEST_F(SOAPClient, ReplacesTheResponseFileOnlyWithACompleteAnswer) {
       device.emplace(c.device);
       address = device->Address();
     }
+    auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(Send("http://" + address + "/orvane-mfp-srv", request_));
+    // Each ends with the answer or the failure itself, not by waiting out
+    // the time limit; half of it is a bound no loaded machine comes near.
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              OrvanePrintPdeKv900JCSOAPClient::kAnswerTimeLimit / 2);
     if (c.answered) {
       EXPECT_EQ(context_.calls, 0);
       EXPECT_EQ(ReadFile(ResponsePath()), FetchDirectly(address, request_));

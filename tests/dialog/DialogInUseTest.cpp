@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -189,6 +190,24 @@ const void* Stop(QWidget* widget) {
   return widget;
 }
 
+// Whether Tab may stop at `widget`: a radio button only when it is its
+// group's chosen one, or the group has none chosen.
+bool TabMayStop(QWidget* widget) {
+  auto* radio = qobject_cast<QRadioButton*>(widget);
+  if (!radio || !radio->group()) return true;
+  return radio->isChecked() || !radio->group()->checkedButton();
+}
+
+// Cancel and Print in the order they stand in the dialog, left to right, as
+// the style lays them out.
+std::vector<QWidget*> ButtonsLeftToRight(pdedialog::PrintDialog& dialog) {
+  std::vector<QWidget*> buttons = {dialog.CancelButton(), dialog.PrintButton()};
+  std::sort(buttons.begin(), buttons.end(), [&](QWidget* a, QWidget* b) {
+    return a->mapTo(&dialog, QPoint(0, 0)).x() < b->mapTo(&dialog, QPoint(0, 0)).x();
+  });
+  return buttons;
+}
+
 // Every control the keyboard can reach now, as Tab stops.
 std::set<const void*> ReachableStops(QWidget* dialog) {
   std::set<const void*> stops;
@@ -229,10 +248,10 @@ int LayoutIndex(const pdedialog::PanelWidget& panel, const platform::View& view,
   return -1;
 }
 
-// On every layout and page, Tab reaches every enabled control once, the
-// panel's in the layout's reading order, then Cancel and Print; Shift+Tab
-// goes the same way back. The first control has the focus when the dialog
-// opens.
+// On every layout and page, Tab reaches every enabled control once, a radio
+// group at its chosen button, the panel's in the layout's reading order,
+// then Cancel and Print in the order they stand; Shift+Tab goes the same
+// way back. The first control has the focus when the dialog opens.
 TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
   for (const char* layout : kLayouts) {
     SCOPED_TRACE(layout);
@@ -240,6 +259,9 @@ TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
     std::vector<QWidget*> order = dialog->Panel()->FocusOrder();
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(Focused(), order.front());
+    // Retention on, so that the radio groups it enables take part.
+    if (auto* retention = qobject_cast<QCheckBox*>(dialog->Panel()->WidgetFor("retentionCheckBox")))
+      retention->click();
 
     const platform::View& view = *plugins->GetPanel()->panelView();
     auto* inner = dynamic_cast<QTabWidget*>(dialog->Panel()->WidgetFor("tabView"));
@@ -251,8 +273,10 @@ TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
       ASSERT_TRUE(Focused());
       std::vector<QWidget*> forward = TabWalk(Qt::NoModifier);
       std::set<const void*> reached;
-      for (QWidget* widget : forward)
+      for (QWidget* widget : forward) {
         EXPECT_TRUE(reached.insert(Stop(widget)).second) << "visited twice";
+        EXPECT_TRUE(TabMayStop(widget)) << "a radio button that is not chosen";
+      }
       EXPECT_EQ(reached, ReachableStops(dialog.get()));
       EXPECT_TRUE(reached.count(dialog->CancelButton()));
 
@@ -269,8 +293,8 @@ TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
         panelEnd = i + 1;
       }
       ASSERT_EQ(forward.size(), panelEnd + 3);
-      EXPECT_EQ((std::set<QWidget*>{forward[panelEnd], forward[panelEnd + 1]}),
-                (std::set<QWidget*>{dialog->CancelButton(), dialog->PrintButton()}));
+      EXPECT_EQ((std::vector<QWidget*>{forward[panelEnd], forward[panelEnd + 1]}),
+                ButtonsLeftToRight(*dialog));
       EXPECT_EQ(forward.back(), dialog->Tabs()->tabBar());
 
       std::vector<QWidget*> backward = TabWalk(Qt::ShiftModifier);
@@ -281,7 +305,7 @@ TEST_F(DialogInUse, TabReachesEveryControlInReadingOrder) {
 }
 
 // The General tab with a document: its Choose button, the printers and the
-// copies, then the buttons and the tabs.
+// copies, then the buttons in the order they stand, and the tabs.
 TEST_F(DialogInUse, TabReachesEveryControlOfTheGeneralTab) {
   std::string page = services.TempDirPath() + "page.txt";
   devicetest::WriteFile(page, "a page\n");
@@ -307,6 +331,7 @@ TEST_F(DialogInUse, TabReachesEveryControlOfTheGeneralTab) {
   EXPECT_EQ(forward[0], dialog->Tabs()->tabBar());
   EXPECT_EQ(qobject_cast<QPushButton*>(forward[1])->text(), "Choose...");
   EXPECT_TRUE(dialog->Copies()->isAncestorOf(forward[2]) || forward[2] == dialog->Copies());
+  EXPECT_EQ((std::vector<QWidget*>{forward[3], forward[4]}), ButtonsLeftToRight(*dialog));
 }
 
 // Space on a control and the arrows in a radio group leave the focus on the
@@ -379,18 +404,44 @@ TEST_F(DialogInUse, ALockButtonShowsItsFocus) {
   EXPECT_NE(lock->grab().toImage(), without);
 }
 
+// What each lock button keeps for later jobs, as a screen reader names it
+// in English and in Japanese.
+struct LockName {
+  const char* outlet;
+  const char* english;
+  const char* japanese;
+};
+const LockName kLockNames[] = {
+    {"suspendKeyButton", "Keep the pass code for later jobs", "暗証番号を次回以降のジョブにも使う"},
+    {"folderPasswordButton", "Keep the folder pass code for later jobs",
+     "フォルダー暗証番号を次回以降のジョブにも使う"},
+    {"folderNameButton", "Keep the folder name for later jobs",
+     "フォルダー名を次回以降のジョブにも使う"},
+    {"loginNameButton", "Keep the login name for later jobs",
+     "ログイン名を次回以降のジョブにも使う"},
+    {"passwordButton", "Keep the password for later jobs", "パスワードを次回以降のジョブにも使う"},
+    {"userNumberButton", "Keep the user number for later jobs",
+     "ユーザー番号を次回以降のジョブにも使う"},
+    {"accountNumberButton", "Keep the account number for later jobs",
+     "アカウント番号を次回以降のジョブにも使う"},
+    {"userNameButton", "Keep the user name for later jobs", "ユーザー名を次回以降のジョブにも使う"},
+    {"jobNameButton", "Keep the job name for later jobs", "ジョブ名を次回以降のジョブにも使う"},
+};
+
 // Every control that can take the focus has a name in the accessibility
-// tree, on every layout and in both languages; a lock button's name is also
-// its tooltip, and the user-number field is named by its radio button.
+// tree, on every layout and in both languages; each lock button's name says
+// what it keeps, and is also its tooltip; the user-number field is named by
+// its radio button.
 TEST_F(DialogInUse, EveryFocusableControlHasAnAccessibleName) {
   struct Language {
     const char* lang;
-    const char* passCodeLock;
+    bool japanese;
     const char* userNumber;
   } languages[] = {
-      {"en_US.UTF-8", "Keep the pass code for later jobs", "User Number"},
-      {"ja_JP.UTF-8", "暗証番号を次回以降のジョブにも使う", "ユーザー番号"},
+      {"en_US.UTF-8", false, "User Number"},
+      {"ja_JP.UTF-8", true, "ユーザー番号"},
   };
+  std::set<std::string> locksNamed;
   for (const Language& language : languages) {
     testsupport::ScopedLanguage chosen(language.lang);
     for (const char* layout : kLayouts) {
@@ -414,15 +465,21 @@ TEST_F(DialogInUse, EveryFocusableControlHasAnAccessibleName) {
       walk(QAccessible::queryAccessibleInterface(dialog.get()));
       EXPECT_GT(focusable, 20);
 
-      auto* lock = Find<QToolButton>("suspendKeyButton");
-      QAccessibleInterface* lockNode = QAccessible::queryAccessibleInterface(lock);
-      EXPECT_EQ(lockNode->text(QAccessible::Name).toStdString(), language.passCodeLock);
-      EXPECT_EQ(lock->toolTip().toStdString(), language.passCodeLock);
+      for (const LockName& name : kLockNames) {
+        auto* lock = qobject_cast<QToolButton*>(dialog->Panel()->WidgetFor(name.outlet));
+        if (!lock) continue;
+        const char* expected = language.japanese ? name.japanese : name.english;
+        QAccessibleInterface* lockNode = QAccessible::queryAccessibleInterface(lock);
+        EXPECT_EQ(lockNode->text(QAccessible::Name).toStdString(), expected) << name.outlet;
+        EXPECT_EQ(lock->toolTip().toStdString(), expected) << name.outlet;
+        locksNamed.insert(name.outlet);
+      }
       QAccessibleInterface* field =
           QAccessible::queryAccessibleInterface(Find<QLineEdit>("userNumberEditText"));
       EXPECT_EQ(field->text(QAccessible::Name).toStdString(), language.userNumber);
     }
   }
+  EXPECT_EQ(locksNamed.size(), std::size(kLockNames)) << "a lock that no layout has";
 }
 
 }  // namespace

@@ -125,20 +125,25 @@ TEST_F(PdeHost, MarksTheSecretFieldsSecureAndStillShowsTheirText) {
 }
 
 // A character a field refuses is named on standard error, unless the
-// field is secure: what is typed there is the user's secret.
+// field is secure: what is typed or set there is the user's secret.
 TEST_F(PdeHost, NamesARefusedCharacterOnlyOfAFieldThatIsNotSecure) {
   const struct {
+    const char* step;
     const char* outlet;
+    const char* text;
     const char* said;
   } cases[] = {
-      {"suspendKeyEditText", "type suspendKeyEditText: the field refused a character\n"},
-      {"accountNumberEditText", "type accountNumberEditText: the field refused 'q'\n"},
+      {"type", "suspendKeyEditText", "12q4",
+       "type suspendKeyEditText: the field refused a character\n"},
+      {"type", "accountNumberEditText", "12q4",
+       "type accountNumberEditText: the field refused 'q'\n"},
+      {"set", "suspendKeyEditText", "abcd", "set suspendKeyEditText: the field refused the text\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.outlet);
+    SCOPED_TRACE(std::string(c.step) + " " + c.outlet);
     int status = 0;
-    Run(std::string("view set retentionCheckBox=1 set authenticationMatrix=1 type ") + c.outlet +
-            "=12q4",
+    Run(std::string("view set retentionCheckBox=1 set authenticationMatrix=1 ") + c.step + " " +
+            c.outlet + "=" + c.text,
         &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Stderr(), std::string("pde-host: ") + c.said);

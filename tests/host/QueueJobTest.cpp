@@ -2,6 +2,7 @@
 // standard job attributes to any other printer, and what it does not keep.
 #include <gtest/gtest.h>
 
+#include "print/JobPrivacy.h"
 #include "print/QueueJob.h"
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
@@ -22,6 +23,18 @@ print::QueueKeeps Keeps(size_t longest, const std::string& pattern, bool account
 
 const print::QueueKeeps kEverything = Keeps(4, "1111", true);
 const print::QueueKeeps kNothing{};
+
+// A queue that keeps one of the two accounting ids and no pass code.
+print::QueueKeeps OnlyAccountId() {
+  print::QueueKeeps keeps;
+  keeps.accountId = true;
+  return keeps;
+}
+print::QueueKeeps OnlyAccountingUserId() {
+  print::QueueKeeps keeps;
+  keeps.accountingUserId = true;
+  return keeps;
+}
 
 // The print settings the panel writes for `record`, with a setting of the
 // dialog's own beside them.
@@ -137,6 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {"hold only", "account number", "login name", "password"},
              true},
+        Case{"only the account kept, by user number",
+             ByUserNumber(WithAccounts(JobRecord{})),
+             OnlyAccountId(),
+             {{"job-account-id", "77"}},
+             {"user number"},
+             false},
+        Case{"only the user kept, by login name",
+             WithAccounts(JobRecord{}),
+             OnlyAccountingUserId(),
+             {{"job-accounting-user-id", "ann"}},
+             {"account number", "password"},
+             false},
         Case{"hold after print",
              Mode(2, kMainFolderFiling),
              kEverything,
@@ -148,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
              kEverything,
              {},
              {"sample print", "quick file"},
+             false},
+        Case{"hold after print into a custom folder",
+             Mode(2, kCustomFolderFiling),
+             kEverything,
+             {},
+             {"hold after print", "custom folder"},
              false}),
     testsupport::CaseName());
 
@@ -170,6 +201,48 @@ TEST(JobForQueue, HoldAtSchedulerHoldsTheJobAndNamesTheReleaseCommand) {
   EXPECT_EQ(job.options.back(),
             (std::pair<std::string, std::string>{"job-hold-until", "indefinite"}));
   EXPECT_EQ(print::ReleaseCommand("office", 12), "lp -i office-12 -H resume");
+}
+
+// What the check after the submit looks for: the secrets the job was given,
+// as the scheduler would show them to others.
+TEST(JobForQueue, TheCheckLooksForTheSecretsTheJobCarries) {
+  print::QueueKeeps driver;
+  driver.driverReadsKeys = true;
+  const struct {
+    const char* what;
+    print::QueueKeeps keeps;
+    std::string billing;  // set by another dialog; empty for none
+    std::vector<std::string> looked;
+  } cases[] = {
+      // The pass code's job-password is not among them: CUPS shows it to no one.
+      {"a printer keeping both numbers",
+       kEverything,
+       "",
+       {"job-account-id", "job-accounting-user-id"}},
+      {"a printer keeping neither", kNothing, "", {}},
+      {"billing info from another dialog", kNothing, "555", {"job-billing"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobRecord record = WithAccounts(Named(HoldOnly("1234"), "Q4"));
+    record.loginAuthentication = false;  // the user number, not the login name
+    platform::PrintSettings settings = SettingsOf(record);
+    if (!c.billing.empty()) settings.SetValue("job-billing", c.billing);
+    print::QueueJob job =
+        print::JobForQueue(settings, c.keeps, platform::kCFStringEncodingMacRoman);
+    EXPECT_EQ(print::SecretNames(job.options), c.looked);
+  }
+
+  // The kv900's: the secret keys among the settings, and none of the others.
+  platform::PrintSettings settings = SettingsOf(WithAccounts(Named(HoldOnly("1234"), "Q4")));
+  settings.SetValue("job-billing", "555");
+  std::vector<std::string> secret;
+  for (const std::string& key : SecretKeys())
+    if (settings.GetValue(key)) secret.push_back(key);
+  ASSERT_GE(secret.size(), 8u);
+  print::QueueJob job = print::JobForQueue(settings, driver, platform::kCFStringEncodingMacRoman);
+  secret.push_back("job-billing");
+  EXPECT_EQ(print::SecretNames(job.options), secret);
 }
 
 }  // namespace

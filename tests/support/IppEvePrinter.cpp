@@ -205,6 +205,12 @@ bool IppEvePrinter::Start(const PrivateSystemBus& bus, Keeps keeps, std::string*
 
 std::optional<std::map<std::string, std::string>> IppEvePrinter::JobRequest(
     const std::string& title) const {
+  // The printer answers each connection on a thread of its own and logs a
+  // message a line at a time: the lines of the backend's other requests and
+  // of their answers (the printer's and the job's state) fall among a
+  // job-creation request's. So a creation request's attributes run until the
+  // next one's, the first of each name counting; the others never carry a
+  // job's name, pass code or accounts.
   std::optional<std::map<std::string, std::string>> found;
   std::map<std::string, std::string> request;
   bool creates = false;
@@ -214,25 +220,31 @@ std::optional<std::map<std::string, std::string>> IppEvePrinter::JobRequest(
       found = request;
     }
     request.clear();
-    creates = false;
   };
   std::istringstream in(Log());
   std::string line;
   while (std::getline(in, line)) {
-    if (line == "Request:" || line == "Response:") {
+    if (line.find("operation-id=Create-Job") != std::string::npos ||
+        line.find("operation-id=Print-Job") != std::string::npos) {
       finish();
-    } else if (line.find("operation-id=Create-Job") != std::string::npos ||
-               line.find("operation-id=Print-Job") != std::string::npos) {
       creates = true;
-    } else if (line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ') {
+    } else if (creates && line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ') {
       std::string attribute = line.substr(4);
       size_t space = attribute.find(' ');
       if (space != std::string::npos)
-        request[attribute.substr(0, space)] = attribute.substr(space + 1);
+        request.emplace(attribute.substr(0, space), attribute.substr(space + 1));
     }
   }
   finish();
   return found;
+}
+
+std::optional<std::map<std::string, std::string>> IppEvePrinter::WaitForJobRequest(
+    const std::string& title) const {
+  for (auto end = Clock::now() + kPrintLimit;; std::this_thread::sleep_for(kPoll)) {
+    std::optional<std::map<std::string, std::string>> request = JobRequest(title);
+    if (request || Clock::now() >= end) return request;
+  }
 }
 
 std::optional<std::map<std::string, std::string>> IppEvePrinter::WaitForPrinted(
@@ -260,6 +272,15 @@ int IppEvePrinter::PrintedJobs() const {
 
 std::string IppEvePrinter::Log() const {
   return ReadTextFile(dir_.File("log"));
+}
+
+bool DriverlessPrinters::Start(std::string* error) {
+  return bus.Start(error) && plain.Start(bus, IppEvePrinter::Keeps::kNothing, error) &&
+         keeps.Start(bus, IppEvePrinter::Keeps::kJobHandling, error, &plain);
+}
+
+void WriteRasterPage(const std::string& path) {
+  std::ofstream(path, std::ios::binary) << std::string("UNIRAST\0\0\0\0\1", 12) << "a page";
 }
 
 }  // namespace testsupport

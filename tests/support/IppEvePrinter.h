@@ -63,6 +63,11 @@ class IppEvePrinter {
   // whose job-name is `title`, each as "(syntax) value" the way the
   // printer logs it; none when no such request came.
   std::optional<std::map<std::string, std::string>> JobRequest(const std::string& title) const;
+  // The same, waiting for it a bounded time: the printer writes its log
+  // beside its other work, and a job it has printed need not be logged
+  // whole yet.
+  std::optional<std::map<std::string, std::string>> WaitForJobRequest(
+      const std::string& title) const;
   // The IPP_* environment the printer gave the print command of the job
   // named `title`, waiting for it a bounded time; none when it did not
   // print.
@@ -79,5 +84,22 @@ class IppEvePrinter {
   std::string uri_;
   pid_t pid_ = -1;
 };
+
+// The two printers of the driverless tests, on a bus of their own: one that
+// keeps no job handling, and one that keeps pass codes of up to 4 digits and
+// both accounts.
+struct DriverlessPrinters {
+  PrivateSystemBus bus;
+  IppEvePrinter plain;
+  IppEvePrinter keeps;
+
+  // Starts the bus and both printers. False with the reason when one
+  // cannot start.
+  bool Start(std::string* error);
+};
+
+// Writes a one-page raster document to `path`: it reaches either printer
+// unfiltered, whatever filters the machine has.
+void WriteRasterPage(const std::string& path);
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -111,6 +112,14 @@ bool MakeTree(const std::string& root, int port, const SchedulerPolicy& policy,
     return false;
   }
   return true;
+}
+
+// The spool directory's name of job `jobId`'s file of `kind`: 'c' its
+// control file, 'd' the start of its documents' names.
+std::string SpoolName(char kind, int jobId) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%c%05d", kind, jobId);
+  return name;
 }
 
 }  // namespace
@@ -277,6 +286,21 @@ int PrivateScheduler::RecordedJobs() const {
 
 std::string PrivateScheduler::ErrorLog() const {
   return ReadTextFile(dir_.File("log/error_log"));
+}
+
+std::string PrivateScheduler::ControlFile(int jobId) const {
+  return dir_.File("spool/" + SpoolName('c', jobId));
+}
+
+std::vector<std::string> PrivateScheduler::SpoolFiles(int jobId) const {
+  std::vector<std::string> files;
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.File("spool"), failed)) {
+    const std::string name = entry.path().filename().string();
+    if (name == SpoolName('c', jobId) || name.rfind(SpoolName('d', jobId) + "-", 0) == 0)
+      files.push_back(entry.path().string());
+  }
+  return files;
 }
 
 }  // namespace testsupport

@@ -85,6 +85,12 @@ class PrivateScheduler {
   int RecordedJobs() const;
 
   std::string ErrorLog() const;
+  // Where the scheduler keeps job `jobId`'s attributes while it keeps the
+  // job: its control file in the spool directory.
+  std::string ControlFile(int jobId) const;
+  // The files the spool directory holds of job `jobId`: its control file
+  // and its documents, as far as the scheduler keeps them.
+  std::vector<std::string> SpoolFiles(int jobId) const;
 
   // Where the scheduler keeps the PPD of `queue`, which it hands to whoever
   // asks for it as the file stands.

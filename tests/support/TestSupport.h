@@ -135,6 +135,9 @@ std::string ShellQuote(const std::string& text);
 int FreeLoopbackPort();
 // Whether something takes connections on the loopback port.
 bool LoopbackPortAnswers(int port);
+// A socket listening on a free loopback port, at most `backlog` connections
+// waiting to be accepted, with the port in `port`; -1 when none can be had.
+int ListenOnLoopback(int backlog, int* port);
 // Starts the program `argv[0]` (looked up on the PATH) with `argv`, its
 // standard output and error going to the file `output`, and `environment`
 // ("NAME=VALUE") added to its environment. It ends when the test's process

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "print/JobAttributes.h"
+#include "print/JobHold.h"
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "settings/TextForms.h"
@@ -152,7 +153,8 @@ bool SendsSecretKeys(const QueueJob& job) {
 }
 
 void HoldAtScheduler(QueueJob* job) {
-  job->options.emplace_back("job-hold-until", "indefinite");
+  job->options.emplace_back(kHeldByOwnerMark, "true");
+  job->options.emplace_back(kJobHoldUntil, kHoldIndefinite);
 }
 
 std::string ReleaseCommand(const std::string& queue, int jobId) {

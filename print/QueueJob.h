@@ -55,7 +55,8 @@ std::optional<QueueJob> AskJobForQueue(const std::string& queue,
 // job tells what its print server shows other users.
 bool SendsSecretKeys(const QueueJob& job);
 
-// Holds the job at the scheduler until its owner releases it.
+// Holds the job at the scheduler until its owner releases it, marked as held
+// by its owner, so that it is not taken for a job waiting for its handling.
 void HoldAtScheduler(QueueJob* job);
 
 // The command that releases the held job `jobId` of `queue`.

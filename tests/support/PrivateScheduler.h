@@ -128,6 +128,12 @@ class PrivateScheduler {
   // The scheduler's process, while it runs.
   pid_t Pid() const { return pid_; }
 
+  // Where the scheduler keeps the PPD of `queue`, which it hands to whoever
+  // asks for it as the file stands.
+  std::string QueuePPDPath(const std::string& queue) const {
+    return dir_.Path() + "/etc/ppd/" + queue + ".ppd";
+  }
+
  private:
   // Runs cupsd on the tree made, and waits until it answers on `port`.
   bool Launch(int port, std::string* error);

@@ -58,10 +58,10 @@ class JobWatch {
 
   // Waits at most `wait` (and one request's answer beyond it) for what
   // changed and answers it, in the order the scheduler told it. The first
-  // answer after the scheduler was reached, at start and again after it
-  // restarted, holds every job of the user that waits then. Empty when
-  // nothing changed or the scheduler cannot be reached; it is then tried
-  // again after a growing, capped wait.
+  // answer from the scheduler holds every job of the user that waits then;
+  // after the scheduler was out of reach, the first answer holds what came
+  // and went meanwhile. Empty when nothing changed or the scheduler cannot
+  // be reached; it is then tried again after a growing, capped wait.
   std::vector<JobEvent> Next(std::chrono::milliseconds wait);
 
   // False while the watch lists the user's jobs now and then instead,
@@ -70,7 +70,8 @@ class JobWatch {
   // The scheduler answered the last request.
   bool connected() const;
   const std::string& user() const;
-  // The requests sent to the scheduler so far.
+  // The requests sent to the scheduler so far, those that found no
+  // scheduler included.
   long requestsSent() const;
 
   struct State;

@@ -3,6 +3,7 @@
 // that wait on a queue set up for Job Handling and opens the dialog for each.
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
@@ -51,7 +52,8 @@ void OfferHeldJobs(const host::HostOptions& options, QSystemTrayIcon* tray,
   QObject::connect(menu->addAction(dialogText("Quit")), &QAction::triggered, qApp,
                    &QCoreApplication::quit);
   tray->setContextMenu(menu);
-  tray->setIcon(qApp->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  tray->setIcon(QIcon::fromTheme(QStringLiteral("pde-dialog"),
+                                 qApp->style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
   tray->setToolTip(dialogText("Job Handling"));
   QObject::connect(tray, &QSystemTrayIcon::activated, list, &QAction::trigger);
   tray->show();

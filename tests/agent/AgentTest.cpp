@@ -1,0 +1,383 @@
+// pde-agent against a scheduler of the test's own: a job sent without its
+// handling to a queue set up for Job Handling waits, the agent opens the
+// dialog for it, and what the dialog does reaches the job and the printer.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cups/cups.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "host/common/HostOptions.h"
+#include "host/pde-agent/JobWatchThread.h"
+#include "host/pde-agent/WaitingJobs.h"
+#include "host/qt/JobDialog.h"
+#include "host/qt/PanelWidget.h"
+#include "host/qt/PrivacyWarning.h"
+#include "print/HeldJobs.h"
+#include "print/JobWatch.h"
+#include "tests/dialog/DialogTestSupport.h"
+#include "tests/support/PrivateScheduler.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::ShellQuote;
+
+constexpr char kQueue[] = "kv900";
+// The same printer without the hold, for the jobs pde-host submits.
+constexpr char kDirectQueue[] = "kv900direct";
+constexpr int kWaitMilliseconds = 15000;
+constexpr char kKeyPrefix[] = "orvane.print.PrintSettings.";
+
+// The kv900's keys among a job's options, the clock's own aside.
+std::map<std::string, std::string> DriverKeys(const std::map<std::string, std::string>& options) {
+  std::map<std::string, std::string> keys;
+  for (const auto& [name, value] : options) {
+    if (name.rfind(kKeyPrefix, 0) == 0 && name != std::string(kKeyPrefix) + "spoolTime")
+      keys[name] = value;
+  }
+  return keys;
+}
+
+// The agent as pde-agent runs it: the watch on its thread, the line of
+// dialogs, each dialog the panel for its job's queue.
+struct Agent {
+  explicit Agent(const host::HostOptions& options)
+      : jobs([this, options](const print::HeldJob& job) {
+          return std::make_unique<pdedialog::JobDialog>(options, job, &privacy);
+        }),
+        watch(print::JobWatch::Create(Pace())) {
+    QObject::connect(&watch, &pdeagent::JobWatchThread::JobsWait, &jobs,
+                     &pdeagent::WaitingJobs::JobsWait);
+    QObject::connect(&watch, &pdeagent::JobWatchThread::JobMovedOn, &jobs,
+                     &pdeagent::WaitingJobs::JobMovedOn);
+    watch.start();
+  }
+
+  // A watch that asks often, so that the tests wait little.
+  static print::JobWatchPace Pace() {
+    print::JobWatchPace pace;
+    pace.notifications = std::chrono::milliseconds(100);
+    pace.poll = std::chrono::milliseconds(200);
+    pace.firstBackOff = std::chrono::milliseconds(100);
+    return pace;
+  }
+
+  pdedialog::PrivacyWarning privacy;
+  pdeagent::WaitingJobs jobs;
+  pdeagent::JobWatchThread watch;
+};
+
+class AgentOnQueue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(scheduler.Start(&error)) << error;
+    const std::string ppd = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
+    ASSERT_TRUE(scheduler.AddQueue(kQueue, ppd, &error)) << error;
+    ASSERT_TRUE(scheduler.AddQueue(kDirectQueue, ppd, &error)) << error;
+    int status = 0;
+    std::string out = scheduler.Admin(
+        "lpadmin", std::string("-p ") + kQueue + " -o job-hold-until-default=indefinite", &status);
+    ASSERT_EQ(status, 0) << out;
+    server = std::make_unique<testsupport::ScopedServer>(scheduler.Server());
+    options.bundle = ORVANE_TEST_BUNDLE_DIR;
+    document = dir.File("report.txt");
+    std::ofstream(document) << "quarterly figures\n";
+  }
+
+  // Sends the document as an application does through libcups, with no
+  // option of its own; answers the job's id.
+  int SendAsApplication(const std::string& title) {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, kQueue, nullptr);
+    if (!dest) return 0;
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    int id = 0;
+    if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &id, title.c_str(), 0, nullptr) ==
+            IPP_STATUS_OK &&
+        cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, id, title.c_str(), CUPS_FORMAT_TEXT,
+                              0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+      std::string text = testsupport::ReadTextFile(document);
+      cupsWriteRequestData(CUPS_HTTP_DEFAULT, text.data(), text.size());
+      if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) != IPP_STATUS_OK) id = 0;
+    } else {
+      id = 0;
+    }
+    cupsFreeDestInfo(info);
+    cupsFreeDests(1, dest);
+    return id;
+  }
+
+  // Sends the document with lp as the user `user` (this one when empty).
+  int SendWithLp(const std::string& title, const std::string& user = std::string()) {
+    int status = 0;
+    std::string out = scheduler.Admin(
+        "lp", (user.empty() ? std::string() : "-U " + ShellQuote(user) + " ") + "-d " + kQueue +
+                  " -t " + ShellQuote(title) + " " + ShellQuote(document),
+        &status);
+    std::smatch id;
+    if (status != 0 || !std::regex_search(out, id, std::regex(R"(request id is \S+-(\d+))"))) {
+      ADD_FAILURE() << out;
+      return 0;
+    }
+    return std::stoi(id[1]);
+  }
+
+  // The job's state as the scheduler reports it to lpstat.
+  bool Held(int id) {
+    print::CupsError error;
+    return print::FindHeldJob(id, &error).has_value();
+  }
+
+  // What pde-host submits to the same printer after `steps`, named `title`.
+  std::map<std::string, std::string> HostSubmits(const std::string& title,
+                                                 const std::string& steps) {
+    int status = 0;
+    std::string out = testsupport::RunCommand(
+        "CUPS_SERVER=" + scheduler.Server() + " " + testsupport::BinPath("pde-host") +
+            " --prefs-dir " + ShellQuote(dir.File("host-prefs")) + " --printer " + kDirectQueue +
+            " --job-name " + ShellQuote(title) + " view restore " + steps +
+            " save print submit " + ShellQuote(document) + " 2>/dev/null",
+        &status);
+    EXPECT_EQ(status, 0) << out;
+    if (status != 0) return {};
+    std::optional<testsupport::RecordedJob> job =
+        scheduler.WaitForJob(nlohmann::json::parse(out).at("job-id").get<int>());
+    EXPECT_TRUE(job) << scheduler.ErrorLog();
+    return job ? DriverKeys(job->options) : std::map<std::string, std::string>();
+  }
+
+  // Waits for the agent's dialog for job `id`.
+  static pdedialog::JobDialog* DialogFor(const Agent& agent, int id) {
+    QTRY_VERIFY_WITH_TIMEOUT(agent.jobs.OpenDialog() && agent.jobs.OpenDialog()->isVisible(),
+                             kWaitMilliseconds);
+    pdedialog::JobDialog* dialog = agent.jobs.OpenDialog();
+    EXPECT_EQ(dialog->Job().id, id);
+    return dialog;
+  }
+
+  template <typename T>
+  static T* Find(const pdedialog::JobDialog* dialog, const char* outlet) {
+    return dialog->Panel() ? qobject_cast<T*>(dialog->Panel()->WidgetFor(outlet)) : nullptr;
+  }
+
+  testsupport::PrivateScheduler scheduler;
+  std::unique_ptr<testsupport::ScopedServer> server;
+  testsupport::ScopedServices services;
+  testsupport::TempDir dir;
+  host::HostOptions options;
+  std::string document;
+};
+
+// Retention on and pass code 1234 in the dialog the agent opened: the
+// printer gets what pde-host gives it for the same choices, under the job's
+// name, and the job no longer waits.
+TEST_F(AgentOnQueue, PrintGivesTheHeldJobWhatASubmitGives) {
+  const struct {
+    const char* how;
+    std::function<int(AgentOnQueue*, const std::string&)> send;
+  } senders[] = {
+      {"libcups", [](AgentOnQueue* test, const std::string& title) {
+         return test->SendAsApplication(title);
+       }},
+      {"lp", [](AgentOnQueue* test, const std::string& title) { return test->SendWithLp(title); }},
+  };
+  const std::string title = "report.odt";
+  std::map<std::string, std::string> submitted =
+      HostSubmits(title, "set retentionCheckBox=1 type suspendKeyEditText=1234");
+  ASSERT_FALSE(submitted.empty());
+  for (const auto& sender : senders) {
+    SCOPED_TRACE(sender.how);
+    int id = sender.send(this, title);
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(Held(id)) << "the queue did not hold the job";
+    int recorded = scheduler.RecordedJobs();
+
+    Agent agent(options);
+    pdedialog::JobDialog* dialog = DialogFor(agent, id);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Job Handling – report.odt on kv900"));
+    auto* retention = Find<QAbstractButton>(dialog, "retentionCheckBox");
+    auto* passCode = Find<QLineEdit>(dialog, "suspendKeyEditText");
+    ASSERT_TRUE(retention && passCode);
+    QTest::mouseClick(retention, Qt::LeftButton);
+    passCode->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(passCode, "1234");
+    EXPECT_EQ(scheduler.RecordedJobs(), recorded) << "the job went before Print";
+
+    testsupport::MessageBoxes boxes;
+    QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+    std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(id);
+    ASSERT_TRUE(job) << scheduler.ErrorLog();
+    EXPECT_EQ(job->document, "quarterly figures\n");
+    EXPECT_EQ(DriverKeys(job->options), submitted);
+    EXPECT_FALSE(Held(id));
+  }
+}
+
+// The other ways out: Cancel Job and closing the window cancel the job;
+// Later leaves it held and listed; nothing reaches the printer.
+TEST_F(AgentOnQueue, CancelJobCancelsAndLaterLeavesTheJobHeld) {
+  const struct {
+    const char* way;
+    std::function<void(pdedialog::JobDialog*)> leave;
+    bool held;
+  } ways[] = {
+      {"Cancel Job", [](pdedialog::JobDialog* d) { d->CancelJobButton()->click(); }, false},
+      {"Escape", [](pdedialog::JobDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
+      {"window closed", [](pdedialog::JobDialog* d) { d->close(); }, false},
+      {"Later", [](pdedialog::JobDialog* d) { d->LaterButton()->click(); }, true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    int id = SendWithLp(way.way);
+    ASSERT_NE(id, 0);
+    Agent agent(options);
+    pdedialog::JobDialog* dialog = DialogFor(agent, id);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->CancelJobButton()->text(), "Cancel Job");
+    way.leave(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+    EXPECT_EQ(Held(id), way.held);
+    print::CupsError error;
+    std::optional<std::vector<print::HeldJob>> listed = print::ListHeldJobs(&error);
+    ASSERT_TRUE(listed) << error.message;
+    bool inList = std::any_of(listed->begin(), listed->end(),
+                              [id](const print::HeldJob& job) { return job.id == id; });
+    EXPECT_EQ(inList, way.held);
+    // The scheduler's list of the jobs it has not finished with.
+    std::string active = scheduler.Admin("lpstat", std::string("-o ") + kQueue, nullptr);
+    bool isActive = active.find(std::string(kQueue) + "-" + std::to_string(id) + " ") !=
+                    std::string::npos;
+    EXPECT_EQ(isActive, way.held) << active;
+  }
+  EXPECT_EQ(scheduler.RecordedJobs(), 0);
+}
+
+// A job released elsewhere while its dialog is open: the dialog closes and
+// says why, and nothing more is sent to the job.
+TEST_F(AgentOnQueue, AJobReleasedElsewhereClosesItsDialog) {
+  int id = SendWithLp("elsewhere.txt");
+  ASSERT_NE(id, 0);
+  Agent agent(options);
+  pdedialog::JobDialog* dialog = DialogFor(agent, id);
+  ASSERT_TRUE(dialog);
+  QTest::mouseClick(Find<QAbstractButton>(dialog, "retentionCheckBox"), Qt::LeftButton);
+  testsupport::MessageBoxes boxes;
+  int status = 0;
+  scheduler.Admin("lp", "-i " + std::string(kQueue) + "-" + std::to_string(id) + " -H resume",
+                  &status);
+  ASSERT_EQ(status, 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+  QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.empty(), kWaitMilliseconds);
+  EXPECT_EQ(boxes.seen.front().first,
+            "The job no longer waits: it was released, cancelled or removed elsewhere.");
+  std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(id);
+  ASSERT_TRUE(job);
+  EXPECT_TRUE(DriverKeys(job->options).empty()) << "the dialog's choices reached a released job";
+}
+
+// Print after the job has moved on sends nothing to it.
+TEST_F(AgentOnQueue, PrintSendsNothingToAJobThatHasMovedOn) {
+  int id = SendWithLp("gone.txt");
+  ASSERT_NE(id, 0);
+  print::CupsError error;
+  std::optional<print::HeldJob> held = print::FindHeldJob(id, &error);
+  ASSERT_TRUE(held) << error.message;
+  pdedialog::PrivacyWarning privacy;
+  pdedialog::JobDialog dialog(options, *held, &privacy);
+  dialog.show();
+  ASSERT_TRUE(dialog.Panel());
+  QTest::mouseClick(Find<QAbstractButton>(&dialog, "retentionCheckBox"), Qt::LeftButton);
+  ASSERT_TRUE(print::CancelHeldJob(id, &error)) << error.message;
+  testsupport::MessageBoxes boxes;
+  dialog.PrintButton()->click();
+  EXPECT_EQ(dialog.result(), pdedialog::JobDialog::kMovedOn);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(scheduler.RecordedJobs(), 0);
+}
+
+// Another local user's job never opens a dialog here, and this user's job
+// sent after it is the one the agent opens.
+TEST_F(AgentOnQueue, AnotherUsersJobOpensNoDialog) {
+  int theirs = SendWithLp("theirs.txt", "someone-else");
+  ASSERT_NE(theirs, 0);
+  int mine = SendWithLp("mine.txt");
+  ASSERT_NE(mine, 0);
+  Agent agent(options);
+  pdedialog::JobDialog* dialog = DialogFor(agent, mine);
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(agent.jobs.Queued().empty());
+  dialog->LaterButton()->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+  // Nor can this user give it handling or cancel it.
+  print::CupsError error;
+  print::QueueJob job;
+  EXPECT_FALSE(print::ApplyToHeldJob(theirs, job, &error));
+  EXPECT_FALSE(print::CancelHeldJob(theirs, &error));
+}
+
+// Several jobs at once: one dialog at a time, in the order they came,
+// saying how many wait; Later for All leaves the rest held.
+TEST_F(AgentOnQueue, SeveralJobsOpenOneDialogAtATimeInTheirOrder) {
+  std::vector<int> ids;
+  for (const char* title : {"first.txt", "second.txt", "third.txt"}) ids.push_back(SendWithLp(title));
+  Agent agent(options);
+  pdedialog::JobDialog* dialog = DialogFor(agent, ids[0]);
+  ASSERT_TRUE(dialog);
+  QTRY_COMPARE_WITH_TIMEOUT(agent.jobs.Queued(), (std::vector<int>{ids[1], ids[2]}),
+                            kWaitMilliseconds);
+  EXPECT_TRUE(dialog->WaitingLine()->isVisible());
+  EXPECT_EQ(dialog->WaitingLine()->text(), "3 jobs wait for their handling.");
+  EXPECT_EQ(QApplication::topLevelWidgets().count(
+                [](QWidget* w) { return qobject_cast<pdedialog::JobDialog*>(w) && w->isVisible(); }),
+            1);
+  dialog->LaterButton()->click();
+  dialog = DialogFor(agent, ids[1]);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->WaitingLine()->text(), "2 jobs wait for their handling.");
+  ASSERT_TRUE(dialog->AllLaterButton()->isVisible());
+  dialog->AllLaterButton()->click();
+  QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+  EXPECT_TRUE(agent.jobs.Queued().empty());
+  for (int id : ids) EXPECT_TRUE(Held(id)) << id;
+}
+
+// A job whose queue has gone: the dialog says so and offers no Print;
+// closing it leaves the job as it was.
+TEST_F(AgentOnQueue, AJobWhoseQueueHasGoneStaysHeld) {
+  print::HeldJob job;
+  job.id = 4242;
+  job.queue = "gone";
+  job.title = "lost\n\x1b[2J" + std::string(200, 'x');
+  pdedialog::PrivacyWarning privacy;
+  pdedialog::JobDialog dialog(options, job, &privacy);
+  // The name cannot break the title or stretch it without end.
+  const QString title = dialog.windowTitle();
+  EXPECT_TRUE(title.startsWith(QString::fromUtf8("Job Handling – lost\uFFFD\uFFFD[2J"))) << title.toStdString();
+  EXPECT_TRUE(title.endsWith(QString::fromUtf8("x… on gone"))) << title.toStdString();
+  EXPECT_FALSE(dialog.Panel());
+  ASSERT_TRUE(dialog.Problem());
+  EXPECT_TRUE(dialog.Problem()->text().startsWith("The printer of this job is gone."))
+      << dialog.Problem()->text().toStdString();
+  EXPECT_FALSE(dialog.PrintButton()->isEnabled());
+  dialog.show();
+  dialog.close();
+  EXPECT_EQ(dialog.result(), pdedialog::JobDialog::kLater);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "print/CupsHandles.h"
+#include "print/JobHold.h"
 #include "print/PpdFile.h"
 #include "print/SchedulerReach.h"
 
@@ -44,33 +45,9 @@ bool Failed(ipp_status_t status) {
   return status > IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-// The scheduler as messages name it: host and port, or a local socket.
-std::string SchedulerName() {
-  std::string server = cupsServer();
-  if (!server.empty() && server[0] == '/') return server;
-  return server + ":" + std::to_string(ippPort());
-}
-
 void FailNoSuchQueue(CupsError* error, const std::string& name) {
   Fail(error, CupsFailure::kNoSuchQueue,
        "the CUPS scheduler at " + SchedulerName() + " has no queue named " + name);
-}
-
-// A connection to the configured scheduler. Its host string is the
-// configured server's, which is how libcups recognises a connection to the
-// scheduler itself and addresses the queue's own resource on it; a
-// connection to the same address under another name makes job requests fail.
-CupsConnection Connect(CupsError* error) {
-  CupsConnection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                   kConnectTimeoutMs, nullptr));
-  if (!http) {
-    // libcups tells every failure to connect as "Host is down".
-    std::string why = WhyUnreachable(cupsServer(), ippPort(), kConnectTimeoutMs);
-    Fail(error, CupsFailure::kSchedulerError,
-         "cannot reach the CUPS scheduler at " + SchedulerName() + ": " +
-             (why.empty() ? std::string(cupsLastErrorString()) : why));
-  }
-  return http;
 }
 
 // Lists the scheduler's destinations into `dests`. False with the reason
@@ -116,7 +93,7 @@ CupsQueue QueueOf(const cups_dest_t& dest) {
 std::string CancelJob(http_t* http, cups_dest_t* dest, int jobId) {
   if (!Failed(cupsCancelDestJob(http, dest, jobId))) return std::string();
   CupsError ignored;
-  CupsConnection again = Connect(&ignored);
+  CupsConnection again = ConnectToScheduler(&ignored);
   if (again && !Failed(cupsCancelDestJob(again.get(), dest, jobId))) return std::string();
   return cupsLastErrorString();
 }
@@ -138,6 +115,29 @@ std::string SendDocument(http_t* http, std::FILE* document, const std::string& p
 
 }  // namespace
 
+std::string SchedulerName() {
+  std::string server = cupsServer();
+  if (!server.empty() && server[0] == '/') return server;
+  return server + ":" + std::to_string(ippPort());
+}
+
+// A connection to the configured scheduler. Its host string is the
+// configured server's, which is how libcups recognises a connection to the
+// scheduler itself and addresses the queue's own resource on it; a
+// connection to the same address under another name makes job requests fail.
+CupsConnection ConnectToScheduler(CupsError* error) {
+  CupsConnection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                   kConnectTimeoutMs, nullptr));
+  if (!http) {
+    // libcups tells every failure to connect as "Host is down".
+    std::string why = WhyUnreachable(cupsServer(), ippPort(), kConnectTimeoutMs);
+    Fail(error, CupsFailure::kSchedulerError,
+         "cannot reach the CUPS scheduler at " + SchedulerName() + ": " +
+             (why.empty() ? std::string(cupsLastErrorString()) : why));
+  }
+  return http;
+}
+
 std::string DocumentName(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -158,7 +158,7 @@ int ExitStatusFor(CupsFailure failure) {
 }
 
 std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error) {
-  CupsConnection http = Connect(error);
+  CupsConnection http = ConnectToScheduler(error);
   if (!http) return std::nullopt;
   // The one queue asked for by name: a dialog has listed all the queues
   // already, and a scheduler with a thousand takes a while to list them.
@@ -179,7 +179,7 @@ std::optional<CupsQueue> FindCupsQueue(const std::string& name, CupsError* error
 }
 
 std::vector<CupsQueue> ListCupsQueues(CupsError* error) {
-  CupsConnection http = Connect(error);
+  CupsConnection http = ConnectToScheduler(error);
   if (!http) return {};
   Destinations dests;
   if (!ListDestinations(http.get(), &dests, error)) return {};
@@ -195,7 +195,7 @@ std::vector<CupsQueue> ListCupsQueues(CupsError* error) {
 }
 
 ppd_file_t* OpenCupsQueuePPD(const std::string& queue, CupsError* error) {
-  CupsConnection http = Connect(error);
+  CupsConnection http = ConnectToScheduler(error);
   if (!http) return nullptr;
   char path[1024] = "";
   time_t modified = 0;
@@ -236,7 +236,7 @@ int SubmitCupsJob(const std::string& queue, const std::string& path,
     return 0;
   }
 
-  CupsConnection http = Connect(error);
+  CupsConnection http = ConnectToScheduler(error);
   if (!http) return 0;
   Destinations dests;
   cups_dest_t* dest = FindDestination(http.get(), queue, &dests, error);
@@ -255,7 +255,9 @@ int SubmitCupsJob(const std::string& queue, const std::string& path,
 
   cups_option_t* options = nullptr;
   int count = 0;
-  for (const auto& [key, value] : jobOptions)
+  // A job from a host carries its handling: the default hold of a queue set
+  // up for Job Handling must not catch it.
+  for (const auto& [key, value] : WithHoldLast(jobOptions))
     count = cupsAddOption(key.c_str(), value.c_str(), count, &options);
   int jobId = 0;
   ipp_status_t created = cupsCreateDestJob(http.get(), dest, info.get(), &jobId,

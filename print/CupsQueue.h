@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/printing/PrintSettings.h"
+#include "print/CupsHandles.h"
 
 namespace print {
 
@@ -42,6 +43,13 @@ struct CupsQueue {
   std::optional<std::string> deviceURI;
   bool isDefault = false;  // the scheduler's default destination
 };
+
+// A connection to the scheduler libcups is configured for; null with the
+// reason in `error` (kSchedulerError) when it cannot be reached.
+CupsConnection ConnectToScheduler(CupsError* error);
+
+// The scheduler as messages name it: host and port, or a local socket.
+std::string SchedulerName();
 
 // Every queue the scheduler lists, in its order. Empty with the reason in
 // `error` when there is none to choose: kNoSuchQueue when the scheduler has

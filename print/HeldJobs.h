@@ -8,14 +8,10 @@
 #include <vector>
 
 #include "print/CupsQueue.h"
+#include "print/JobHold.h"
 #include "print/QueueJob.h"
 
 namespace print {
-
-// The `job-hold-until` keywords: the one a queue set up for Job Handling has
-// as its default, and the one that lets a job through such a queue at once.
-inline constexpr char kHoldIndefinite[] = "indefinite";
-inline constexpr char kHoldNone[] = "no-hold";
 
 enum class HeldReason {
   // Held by the default of a queue set up for Job Handling: the job came
@@ -32,9 +28,9 @@ enum class HeldReason {
 struct HeldJob {
   int id = 0;
   std::string queue;
-  std::string title;       // the job's name as the scheduler shows it (document name)
-  std::string owner;       // job-originating-user-name
-  time_t since = 0;        // since when it waits
+  std::string title;  // the job's name as the scheduler shows it (document name)
+  std::string owner;  // job-originating-user-name
+  time_t since = 0;   // since when it waits
   HeldReason reason = HeldReason::kOther;
   std::string reasonText;  // the scheduler's own words: job-state-reasons, job-hold-until
 };
@@ -62,24 +58,13 @@ bool IsJobHandlingQueue(const std::string& queue, CupsError* error);
 
 // Gives the held job `jobId` what a submit of the same settings gives its
 // queue (`job`, from AskJobForQueue: the kv900's keys byte for byte, or the
-// standard attributes), then releases it. False with the reason when the
-// scheduler refuses (not the owner, already printing, gone); the job is then
-// left as it was, still held, never released half-handled.
+// standard attributes, `job-password` among them), then releases it; a job
+// that HoldAtScheduler holds stays held, as held by its owner. All of it
+// goes in one request, the release last, so that the scheduler either takes
+// the whole of it or releases nothing. False with the reason when the job
+// is no longer held or the scheduler refuses (not the owner, already
+// printing, gone); the job is then not released by this call.
 bool ApplyToHeldJob(int jobId, const QueueJob& job, CupsError* error);
-
-// What became of a held job that was given its handling.
-struct AppliedJob {
-  // The job that goes on to the printer: `jobId` itself, or the job that
-  // replaced it (`resubmitted`).
-  int jobId = 0;
-  // The handling could only reach the printer with the job created anew:
-  // the same document, sent again with it, and the first job cancelled once
-  // the new one was queued.
-  bool resubmitted = false;
-};
-
-// ApplyToHeldJob, telling which job goes on to the printer.
-bool ApplyToHeldJob(int jobId, const QueueJob& job, AppliedJob* applied, CupsError* error);
 
 // Sends the held job `jobId` on as it stands. False with the reason when the
 // scheduler refuses.

@@ -1,5 +1,7 @@
 #include "print/QueueJob.h"
 
+#include "print/JobHold.h"
+
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
 #include "settings/TextForms.h"
@@ -121,7 +123,8 @@ std::optional<QueueJob> AskJobForQueue(const std::string& queue,
 }
 
 void HoldAtScheduler(QueueJob* job) {
-  job->options.emplace_back("job-hold-until", "indefinite");
+  job->options.emplace_back(kHeldByOwnerMark, "true");
+  job->options.emplace_back(kJobHoldUntil, kHoldIndefinite);
 }
 
 std::string ReleaseCommand(const std::string& queue, int jobId) {

@@ -48,7 +48,8 @@ QueueJob JobForQueue(const platform::PrintSettings& settings, const QueueKeeps& 
 std::optional<QueueJob> AskJobForQueue(const std::string& queue,
                                        const platform::PrintSettings& settings, CupsError* error);
 
-// Holds the job at the scheduler until its owner releases it.
+// Holds the job at the scheduler until its owner releases it, marked as held
+// by its owner, so that it is not taken for a job waiting for its handling.
 void HoldAtScheduler(QueueJob* job);
 
 // The command that releases the held job `jobId` of `queue`.

@@ -64,7 +64,11 @@ void WaitingJobs::OpenNext() {
     if (!open_) continue;
     open_->SetWaiting(line_.size() + 1);
     connect(open_.get(), &QDialog::finished, this, &WaitingJobs::Finished);
+    // The job was sent from another program: its dialog comes to the front
+    // and takes the keyboard, as the Print dialog would have.
     open_->show();
+    open_->raise();
+    open_->activateWindow();
   }
 }
 

@@ -46,7 +46,6 @@ JobDialog::JobDialog(const host::HostOptions& options, const print::HeldJob& job
       panelWidget_ = new PanelWidget(view_);
       layout->addWidget(panelWidget_);
     }
-    panel_->restoreValuesAndReturnError(nullptr);
   }
   if (!problem.isEmpty()) {
     error_ = detail;
@@ -71,6 +70,9 @@ JobDialog::JobDialog(const host::HostOptions& options, const print::HeldJob& job
   printButton_->setEnabled(panel_ != nullptr);
 
   if (panel_) {
+    // Restored once the whole dialog stands: the panel's rules move the
+    // focus among its controls and the buttons.
+    panel_->restoreValuesAndReturnError(nullptr);
     panel_->willShow();
     shown_ = true;
   }
@@ -120,8 +122,7 @@ void JobDialog::Print() {
           movedOn = error->failure == print::CupsFailure::kNone;
           return 0;
         }
-        print::AppliedJob applied;
-        return print::ApplyToHeldJob(job_.id, job, &applied, error) ? applied.jobId : 0;
+        return print::ApplyToHeldJob(job_.id, job, error) ? job_.id : 0;
       },
       privacy_);
   sending_ = false;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "host/common/HostOptions.h"
+#include "host/common/TimeOption.h"
 #include "host/pde-agent/JobWatchThread.h"
 #include "host/pde-agent/WaitingJobs.h"
 #include "host/qt/JobDialog.h"
@@ -41,13 +42,15 @@ constexpr char kQueue[] = "kv900";
 constexpr char kDirectQueue[] = "kv900direct";
 constexpr int kWaitMilliseconds = 15000;
 constexpr char kKeyPrefix[] = "orvane.print.PrintSettings.";
+// One clock for the agent and pde-host: the pass code's digest takes the
+// time it was written, and so the comparison takes every key, spoolTime too.
+constexpr char kNow[] = "2026-12-12T09:05:03+09:00";
 
-// The kv900's keys among a job's options, the clock's own aside.
+// The kv900's keys among a job's options.
 std::map<std::string, std::string> DriverKeys(const std::map<std::string, std::string>& options) {
   std::map<std::string, std::string> keys;
   for (const auto& [name, value] : options) {
-    if (name.rfind(kKeyPrefix, 0) == 0 && name != std::string(kKeyPrefix) + "spoolTime")
-      keys[name] = value;
+    if (name.rfind(kKeyPrefix, 0) == 0) keys[name] = value;
   }
   return keys;
 }
@@ -82,7 +85,7 @@ struct Agent {
 };
 
 class AgentOnQueue : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(scheduler.Start(&error)) << error;
@@ -95,6 +98,9 @@ class AgentOnQueue : public ::testing::Test {
     ASSERT_EQ(status, 0) << out;
     server = std::make_unique<testsupport::ScopedServer>(scheduler.Server());
     options.bundle = ORVANE_TEST_BUNDLE_DIR;
+    std::optional<host::FixedTime> now = host::ParseIsoTime(kNow);
+    ASSERT_TRUE(now);
+    services.Get().SetFixedTime(now->seconds, now->secondsFromGMT);
     document = dir.File("report.txt");
     std::ofstream(document) << "quarterly figures\n";
   }
@@ -148,7 +154,7 @@ class AgentOnQueue : public ::testing::Test {
     int status = 0;
     std::string out = testsupport::RunCommand(
         "CUPS_SERVER=" + scheduler.Server() + " " + testsupport::BinPath("pde-host") +
-            " --prefs-dir " + ShellQuote(dir.File("host-prefs")) + " --printer " + kDirectQueue +
+            " --prefs-dir " + ShellQuote(dir.File("host-prefs")) + " --now " + kNow + " --full-name 'Test User' --printer " + kDirectQueue +
             " --job-name " + ShellQuote(title) + " view restore " + steps +
             " save print submit " + ShellQuote(document) + " 2>/dev/null",
         &status);
@@ -162,9 +168,13 @@ class AgentOnQueue : public ::testing::Test {
 
   // Waits for the agent's dialog for job `id`.
   static pdedialog::JobDialog* DialogFor(const Agent& agent, int id) {
-    QTRY_VERIFY_WITH_TIMEOUT(agent.jobs.OpenDialog() && agent.jobs.OpenDialog()->isVisible(),
-                             kWaitMilliseconds);
+    bool open = QTest::qWaitFor(
+        [&agent] { return agent.jobs.OpenDialog() && agent.jobs.OpenDialog()->isVisible(); },
+        kWaitMilliseconds);
+    EXPECT_TRUE(open) << "no dialog opened for job " << id;
+    if (!open) return nullptr;
     pdedialog::JobDialog* dialog = agent.jobs.OpenDialog();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
     EXPECT_EQ(dialog->Job().id, id);
     return dialog;
   }
@@ -213,9 +223,14 @@ TEST_F(AgentOnQueue, PrintGivesTheHeldJobWhatASubmitGives) {
     auto* retention = Find<QAbstractButton>(dialog, "retentionCheckBox");
     auto* passCode = Find<QLineEdit>(dialog, "suspendKeyEditText");
     ASSERT_TRUE(retention && passCode);
-    QTest::mouseClick(retention, Qt::LeftButton);
+    // From the keyboard: the box's label lies beside it, outside the
+    // button that takes a click.
+    retention->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(retention, Qt::Key_Space);
     passCode->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(passCode, "1234");
+    EXPECT_TRUE(retention->isChecked());
+    EXPECT_EQ(passCode->text(), "1234");
     EXPECT_EQ(scheduler.RecordedJobs(), recorded) << "the job went before Print";
 
     testsupport::MessageBoxes boxes;
@@ -276,7 +291,7 @@ TEST_F(AgentOnQueue, AJobReleasedElsewhereClosesItsDialog) {
   Agent agent(options);
   pdedialog::JobDialog* dialog = DialogFor(agent, id);
   ASSERT_TRUE(dialog);
-  QTest::mouseClick(Find<QAbstractButton>(dialog, "retentionCheckBox"), Qt::LeftButton);
+  Find<QAbstractButton>(dialog, "retentionCheckBox")->click();
   testsupport::MessageBoxes boxes;
   int status = 0;
   scheduler.Admin("lp", "-i " + std::string(kQueue) + "-" + std::to_string(id) + " -H resume",
@@ -302,7 +317,7 @@ TEST_F(AgentOnQueue, PrintSendsNothingToAJobThatHasMovedOn) {
   pdedialog::JobDialog dialog(options, *held, &privacy);
   dialog.show();
   ASSERT_TRUE(dialog.Panel());
-  QTest::mouseClick(Find<QAbstractButton>(&dialog, "retentionCheckBox"), Qt::LeftButton);
+  Find<QAbstractButton>(&dialog, "retentionCheckBox")->click();
   ASSERT_TRUE(print::CancelHeldJob(id, &error)) << error.message;
   testsupport::MessageBoxes boxes;
   dialog.PrintButton()->click();
@@ -343,8 +358,11 @@ TEST_F(AgentOnQueue, SeveralJobsOpenOneDialogAtATimeInTheirOrder) {
                             kWaitMilliseconds);
   EXPECT_TRUE(dialog->WaitingLine()->isVisible());
   EXPECT_EQ(dialog->WaitingLine()->text(), "3 jobs wait for their handling.");
-  EXPECT_EQ(QApplication::topLevelWidgets().count(
-                [](QWidget* w) { return qobject_cast<pdedialog::JobDialog*>(w) && w->isVisible(); }),
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                          [](QWidget* w) {
+                            return dynamic_cast<pdedialog::JobDialog*>(w) && w->isVisible();
+                          }),
             1);
   dialog->LaterButton()->click();
   dialog = DialogFor(agent, ids[1]);

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QTest>
 
 #include <cups/cups.h>
@@ -24,6 +26,7 @@
 #include "host/common/TimeOption.h"
 #include "host/pde-agent/JobWatchThread.h"
 #include "host/pde-agent/WaitingJobs.h"
+#include "host/qt/HeldJobsWindow.h"
 #include "host/qt/JobDialog.h"
 #include "host/qt/PanelWidget.h"
 #include "host/qt/PrivacyWarning.h"
@@ -396,6 +399,66 @@ TEST_F(AgentOnQueue, AJobWhoseQueueHasGoneStaysHeld) {
   dialog.show();
   dialog.close();
   EXPECT_EQ(dialog.result(), pdedialog::JobDialog::kLater);
+}
+
+}  // namespace
+
+namespace {
+
+// The held-jobs window lists the user's held jobs, and Release, Cancel Job
+// and Handle… act on the one chosen.
+TEST_F(AgentOnQueue, TheHeldJobsWindowListsAndActsOnTheChosenJob) {
+  const int released = SendWithLp("released.txt");
+  const int cancelled = SendWithLp("cancelled.txt");
+  const int handled = SendWithLp("handled.txt");
+  const int theirs = SendWithLp("theirs.txt", "someone-else");
+  pdedialog::HeldJobsWindow window(options);
+  const pdedialog::HeldJobsModel& model = window.Model();
+  auto row = [&model](int id) {
+    for (int r = 0; r < model.rowCount(); ++r)
+      if (model.JobAt(r)->id == id) return r;
+    return -1;
+  };
+  ASSERT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(row(theirs), -1);
+  const int handledRow = row(handled);
+  ASSERT_GE(handledRow, 0);
+  auto cell = [&model](int r, int column) {
+    return model.data(model.index(r, column)).toString().toStdString();
+  };
+  EXPECT_EQ(cell(handledRow, pdedialog::HeldJobsModel::kId), std::to_string(handled));
+  EXPECT_EQ(cell(handledRow, pdedialog::HeldJobsModel::kQueue), kQueue);
+  EXPECT_EQ(cell(handledRow, pdedialog::HeldJobsModel::kDocument), "handled.txt");
+  EXPECT_EQ(cell(handledRow, pdedialog::HeldJobsModel::kWhy), "waiting for Job Handling");
+  EXPECT_FALSE(cell(handledRow, pdedialog::HeldJobsModel::kSince).empty());
+
+  window.View()->selectRow(row(released));
+  window.ReleaseButton()->click();
+  EXPECT_TRUE(scheduler.WaitForJob(released)) << scheduler.ErrorLog();
+  window.View()->selectRow(row(cancelled));
+  window.CancelJobButton()->click();
+  EXPECT_FALSE(Held(cancelled));
+  EXPECT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(row(handled), 0);
+
+  // Handle… opens the job's dialog; Later leaves the job in the list.
+  window.View()->selectRow(row(handled));
+  std::string title;
+  QTimer::singleShot(0, [&title] {
+    auto* dialog = dynamic_cast<pdedialog::JobDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    title = dialog->windowTitle().toStdString();
+    dialog->LaterButton()->click();
+  });
+  window.HandleButton()->click();
+  EXPECT_EQ(title, "Job Handling – handled.txt on kv900");
+  EXPECT_EQ(row(handled), 0);
+  EXPECT_TRUE(Held(handled));
+  // The other user's job stays as it was, pending.
+  std::string active = scheduler.Admin("lpstat", std::string("-o ") + kQueue, nullptr);
+  EXPECT_NE(active.find(std::string(kQueue) + "-" + std::to_string(theirs) + " "),
+            std::string::npos)
+      << active;
 }
 
 }  // namespace

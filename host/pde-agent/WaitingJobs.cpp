@@ -12,7 +12,8 @@ WaitingJobs::~WaitingJobs() = default;
 
 std::vector<int> WaitingJobs::Queued() const {
   std::vector<int> ids;
-  for (const print::HeldJob& job : line_) ids.push_back(job.id);
+  for (const print::HeldJob& job : line_)
+    ids.push_back(job.id);
   return ids;
 }
 
@@ -34,7 +35,8 @@ void WaitingJobs::JobsWait(const std::vector<int>& jobIds) {
   std::optional<std::vector<print::HeldJob>> held = print::ListHeldJobs(&error);
   if (!held) return;
   std::map<int, const print::HeldJob*> byId;
-  for (const print::HeldJob& job : *held) byId[job.id] = &job;
+  for (const print::HeldJob& job : *held)
+    byId[job.id] = &job;
   for (int id : fresh) {
     auto found = byId.find(id);
     if (found == byId.end() || found->second->reason != print::HeldReason::kJobHandling) continue;
@@ -75,7 +77,8 @@ void WaitingJobs::OpenNext() {
 void WaitingJobs::Finished(int result) {
   answered_.insert(open_->Job().id);
   if (result == pdedialog::JobDialog::kAllLater) {
-    for (const print::HeldJob& job : line_) answered_.insert(job.id);
+    for (const print::HeldJob& job : line_)
+      answered_.insert(job.id);
     line_.clear();
   }
   // The dialog goes once its own signal has returned.

@@ -79,6 +79,7 @@ constexpr Translation kJapanese[] = {
     // such jobs.
     {"Job Handling", "ジョブ処理"},
     {"Job Handling – %1 on %2", "ジョブ処理 – %1（%2）"},
+    {"%1 waits on %2 for its Job Handling.", "%1 は %2 でジョブ処理の設定を待っています。"},
     {"%1 jobs wait for their handling.", "%1件のジョブが処理の設定を待っています。"},
     {"Cancel Job", "ジョブをキャンセル"},
     {"Later", "後で"},

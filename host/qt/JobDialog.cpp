@@ -23,6 +23,12 @@ JobDialog::JobDialog(const host::HostOptions& options, const print::HeldJob& job
       dialogText("Job Handling – %1 on %2").arg(ShownName(job.title), ShownName(job.queue)));
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The dialog opens unasked, over whatever the user was doing: it says
+  // first which job it is about and why it came.
+  auto* heading = new QLabel(dialogText("%1 waits on %2 for its Job Handling.")
+                                 .arg(ShownName(job.title), ShownName(job.queue)));
+  heading->setTextFormat(Qt::PlainText);
+  layout->addWidget(heading);
   waiting_ = new QLabel;
   waiting_->setVisible(false);
   layout->addWidget(waiting_);
@@ -50,21 +56,24 @@ JobDialog::JobDialog(const host::HostOptions& options, const print::HeldJob& job
   if (!problem.isEmpty()) {
     error_ = detail;
     problem_ = new QLabel(problem + QStringLiteral("\n") + QString::fromStdString(detail));
+    problem_->setTextFormat(Qt::PlainText);
     problem_->setWordWrap(true);
     layout->addWidget(problem_);
   }
 
-  auto* buttons = new QDialogButtonBox;
-  laterButton_ = buttons->addButton(dialogText("Later"), QDialogButtonBox::ResetRole);
-  allLaterButton_ = buttons->addButton(dialogText("Later for All"), QDialogButtonBox::ResetRole);
-  allLaterButton_->setVisible(false);
-  cancelJobButton_ = buttons->addButton(dialogText("Cancel Job"), QDialogButtonBox::RejectRole);
-  printButton_ = buttons->addButton(dialogText("Print"), QDialogButtonBox::AcceptRole);
+  buttons_ = new QDialogButtonBox;
+  laterButton_ = buttons_->addButton(dialogText("Later"), QDialogButtonBox::ResetRole);
+  // Joins the others only while several jobs wait: the box of Debian's Qt
+  // shows every button it lays out, a hidden one too.
+  allLaterButton_ = new QPushButton(dialogText("Later for All"), this);
+  allLaterButton_->hide();
+  cancelJobButton_ = buttons_->addButton(dialogText("Cancel Job"), QDialogButtonBox::RejectRole);
+  printButton_ = buttons_->addButton(dialogText("Print"), QDialogButtonBox::AcceptRole);
   connect(laterButton_, &QPushButton::clicked, this, [this] { done(kLater); });
   connect(allLaterButton_, &QPushButton::clicked, this, [this] { done(kAllLater); });
   connect(cancelJobButton_, &QPushButton::clicked, this, &JobDialog::CancelJob);
   connect(printButton_, &QPushButton::clicked, this, &JobDialog::Print);
-  layout->addWidget(buttons);
+  layout->addWidget(buttons_);
   // Enter prints from every field, as in the Print dialog.
   printButton_->setDefault(true);
   printButton_->setEnabled(panel_ != nullptr);
@@ -83,8 +92,16 @@ JobDialog::~JobDialog() = default;
 
 void JobDialog::SetWaiting(size_t count) {
   waiting_->setText(dialogText("%1 jobs wait for their handling.").arg(count));
-  waiting_->setVisible(count > 1);
-  allLaterButton_->setVisible(count > 1);
+  const bool several = count > 1;
+  waiting_->setVisible(several);
+  const bool inBox = buttons_->buttonRole(allLaterButton_) != QDialogButtonBox::InvalidRole;
+  if (several && !inBox) {
+    buttons_->addButton(allLaterButton_, QDialogButtonBox::ResetRole);
+  } else if (!several && inBox) {
+    buttons_->removeButton(allLaterButton_);
+    allLaterButton_->setParent(this);
+    allLaterButton_->hide();
+  }
 }
 
 bool JobDialog::focusNextPrevChild(bool next) {
@@ -95,12 +112,11 @@ std::vector<QWidget*> JobDialog::FocusOrder() const {
   std::vector<QWidget*> order;
   if (panelWidget_) order = panelWidget_->FocusOrder();
   // The buttons as the style lays them out.
-  QLayout* row = printButton_->parentWidget()->layout();
+  QLayout* row = buttons_->layout();
   std::vector<QWidget*> buttons = {laterButton_, allLaterButton_, cancelJobButton_, printButton_};
   if (row) {
-    std::stable_sort(buttons.begin(), buttons.end(), [row](QWidget* a, QWidget* b) {
-      return row->indexOf(a) < row->indexOf(b);
-    });
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [row](QWidget* a, QWidget* b) { return row->indexOf(a) < row->indexOf(b); });
   }
   order.insert(order.end(), buttons.begin(), buttons.end());
   return order;

@@ -13,6 +13,7 @@
 #include "host/common/PluginHost.h"
 #include "print/HeldJobs.h"
 
+class QDialogButtonBox;
 class QLabel;
 class QPushButton;
 
@@ -90,6 +91,7 @@ class JobDialog : public QDialog {
   PanelWidget* panelWidget_ = nullptr;
   QLabel* problem_ = nullptr;
   QLabel* waiting_ = nullptr;
+  QDialogButtonBox* buttons_ = nullptr;
   QPushButton* printButton_ = nullptr;
   QPushButton* cancelJobButton_ = nullptr;
   QPushButton* laterButton_ = nullptr;

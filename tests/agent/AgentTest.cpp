@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cups/cups.h>
 
@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "host/common/HostOptions.h"
@@ -117,8 +118,8 @@ class AgentOnQueue : public ::testing::Test {
     int id = 0;
     if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &id, title.c_str(), 0, nullptr) ==
             IPP_STATUS_OK &&
-        cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, id, title.c_str(), CUPS_FORMAT_TEXT,
-                              0, nullptr, 1) == HTTP_STATUS_CONTINUE) {
+        cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, id, title.c_str(), CUPS_FORMAT_TEXT, 0,
+                              nullptr, 1) == HTTP_STATUS_CONTINUE) {
       std::string text = testsupport::ReadTextFile(document);
       cupsWriteRequestData(CUPS_HTTP_DEFAULT, text.data(), text.size());
       if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) != IPP_STATUS_OK) id = 0;
@@ -133,10 +134,11 @@ class AgentOnQueue : public ::testing::Test {
   // Sends the document with lp as the user `user` (this one when empty).
   int SendWithLp(const std::string& title, const std::string& user = std::string()) {
     int status = 0;
-    std::string out = scheduler.Admin(
-        "lp", (user.empty() ? std::string() : "-U " + ShellQuote(user) + " ") + "-d " + kQueue +
-                  " -t " + ShellQuote(title) + " " + ShellQuote(document),
-        &status);
+    std::string out =
+        scheduler.Admin("lp",
+                        (user.empty() ? std::string() : "-U " + ShellQuote(user) + " ") + "-d " +
+                            kQueue + " -t " + ShellQuote(title) + " " + ShellQuote(document),
+                        &status);
     std::smatch id;
     if (status != 0 || !std::regex_search(out, id, std::regex(R"(request id is \S+-(\d+))"))) {
       ADD_FAILURE() << out;
@@ -157,9 +159,10 @@ class AgentOnQueue : public ::testing::Test {
     int status = 0;
     std::string out = testsupport::RunCommand(
         "CUPS_SERVER=" + scheduler.Server() + " " + testsupport::BinPath("pde-host") +
-            " --prefs-dir " + ShellQuote(dir.File("host-prefs")) + " --now " + kNow + " --full-name 'Test User' --printer " + kDirectQueue +
-            " --job-name " + ShellQuote(title) + " view restore " + steps +
-            " save print submit " + ShellQuote(document) + " 2>/dev/null",
+            " --prefs-dir " + ShellQuote(dir.File("host-prefs")) + " --now " + kNow +
+            " --full-name 'Test User' --printer " + kDirectQueue + " --job-name " +
+            ShellQuote(title) + " view restore " + steps + " save print submit " +
+            ShellQuote(document) + " 2>/dev/null",
         &status);
     EXPECT_EQ(status, 0) << out;
     if (status != 0) return {};
@@ -203,9 +206,8 @@ TEST_F(AgentOnQueue, PrintGivesTheHeldJobWhatASubmitGives) {
     const char* how;
     std::function<int(AgentOnQueue*, const std::string&)> send;
   } senders[] = {
-      {"libcups", [](AgentOnQueue* test, const std::string& title) {
-         return test->SendAsApplication(title);
-       }},
+      {"libcups",
+       [](AgentOnQueue* test, const std::string& title) { return test->SendAsApplication(title); }},
       {"lp", [](AgentOnQueue* test, const std::string& title) { return test->SendWithLp(title); }},
   };
   const std::string title = "report.odt";
@@ -279,8 +281,8 @@ TEST_F(AgentOnQueue, CancelJobCancelsAndLaterLeavesTheJobHeld) {
     EXPECT_EQ(inList, way.held);
     // The scheduler's list of the jobs it has not finished with.
     std::string active = scheduler.Admin("lpstat", std::string("-o ") + kQueue, nullptr);
-    bool isActive = active.find(std::string(kQueue) + "-" + std::to_string(id) + " ") !=
-                    std::string::npos;
+    bool isActive =
+        active.find(std::string(kQueue) + "-" + std::to_string(id) + " ") != std::string::npos;
     EXPECT_EQ(isActive, way.held) << active;
   }
   EXPECT_EQ(scheduler.RecordedJobs(), 0);
@@ -353,7 +355,8 @@ TEST_F(AgentOnQueue, AnotherUsersJobOpensNoDialog) {
 // saying how many wait; Later for All leaves the rest held.
 TEST_F(AgentOnQueue, SeveralJobsOpenOneDialogAtATimeInTheirOrder) {
   std::vector<int> ids;
-  for (const char* title : {"first.txt", "second.txt", "third.txt"}) ids.push_back(SendWithLp(title));
+  for (const char* title : {"first.txt", "second.txt", "third.txt"})
+    ids.push_back(SendWithLp(title));
   Agent agent(options);
   pdedialog::JobDialog* dialog = DialogFor(agent, ids[0]);
   ASSERT_TRUE(dialog);
@@ -375,7 +378,8 @@ TEST_F(AgentOnQueue, SeveralJobsOpenOneDialogAtATimeInTheirOrder) {
   dialog->AllLaterButton()->click();
   QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
   EXPECT_TRUE(agent.jobs.Queued().empty());
-  for (int id : ids) EXPECT_TRUE(Held(id)) << id;
+  for (int id : ids)
+    EXPECT_TRUE(Held(id)) << id;
 }
 
 // A job whose queue has gone: the dialog says so and offers no Print;
@@ -389,7 +393,8 @@ TEST_F(AgentOnQueue, AJobWhoseQueueHasGoneStaysHeld) {
   pdedialog::JobDialog dialog(options, job, &privacy);
   // The name cannot break the title or stretch it without end.
   const QString title = dialog.windowTitle();
-  EXPECT_TRUE(title.startsWith(QString::fromUtf8("Job Handling – lost\uFFFD\uFFFD[2J"))) << title.toStdString();
+  EXPECT_TRUE(title.startsWith(QString::fromUtf8("Job Handling – lost\uFFFD\uFFFD[2J")))
+      << title.toStdString();
   EXPECT_TRUE(title.endsWith(QString::fromUtf8("x… on gone"))) << title.toStdString();
   EXPECT_FALSE(dialog.Panel());
   ASSERT_TRUE(dialog.Problem());
@@ -459,6 +464,57 @@ TEST_F(AgentOnQueue, TheHeldJobsWindowListsAndActsOnTheChosenJob) {
   EXPECT_NE(active.find(std::string(kQueue) + "-" + std::to_string(theirs) + " "),
             std::string::npos)
       << active;
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard as in pde-dialog: the panel's first control has the focus,
+// Tab goes through the panel and on to the buttons as the style lays them
+// out and round again, the controls have their names, and Enter prints.
+TEST_F(AgentOnQueue, TheKeyboardGoesThroughThePanelAndTheButtons) {
+  int id = SendWithLp("keys.txt");
+  print::CupsError error;
+  std::optional<print::HeldJob> held = print::FindHeldJob(id, &error);
+  ASSERT_TRUE(held) << error.message;
+  pdedialog::PrivacyWarning privacy;
+  pdedialog::JobDialog dialog(options, *held, &privacy);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(dialog.Panel());
+  std::vector<QWidget*> panel = dialog.Panel()->FocusOrder();
+  ASSERT_FALSE(panel.empty());
+  EXPECT_EQ(QApplication::focusWidget(), panel.front());
+  EXPECT_EQ(Find<QWidget>(&dialog, "suspendKeyButton")->accessibleName(),
+            "Keep the pass code for later jobs");
+
+  // Tab goes through the panel's controls, then the three buttons shown,
+  // and comes round to the first control again.
+  QWidget* first = QApplication::focusWidget();
+  std::vector<QWidget*> visited = {first};
+  for (int step = 0; step < 200; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == first) break;
+    visited.push_back(QApplication::focusWidget());
+  }
+  ASSERT_EQ(QApplication::focusWidget(), first) << "Tab never came round";
+  ASSERT_GT(visited.size(), 4u);
+  std::set<QWidget*> last(visited.end() - 3, visited.end());
+  EXPECT_EQ(last, (std::set<QWidget*>{dialog.PrintButton(), dialog.CancelJobButton(),
+                                      dialog.LaterButton()}));
+  EXPECT_TRUE(std::all_of(visited.begin(), visited.end() - 3,
+                          [&dialog](QWidget* w) { return dialog.Panel()->isAncestorOf(w); }));
+
+  // Enter in a field prints.
+  auto* jobId = Find<QLineEdit>(&dialog, "printersAddressEditText");
+  ASSERT_TRUE(jobId);
+  jobId->setFocus(Qt::TabFocusReason);
+  testsupport::MessageBoxes boxes;
+  QTest::keyClick(jobId, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), pdedialog::JobDialog::kPrinted) << dialog.Error();
+  EXPECT_TRUE(scheduler.WaitForJob(id)) << scheduler.ErrorLog();
 }
 
 }  // namespace

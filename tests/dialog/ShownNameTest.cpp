@@ -22,11 +22,9 @@ TEST(ShownName, MakesControlCharactersVisibleAndCutsALongName) {
       {"tab and delete", "a\tb\x7f", QString::fromUtf8("a\uFFFDb\uFFFD")},
       {"Japanese kept", "報告書.pdf", QString::fromUtf8("報告書.pdf")},
       {"as long as may be", longest, QString::fromStdString(longest)},
-      {"one too long", longest + "b",
-       QString::fromStdString(longest.substr(1)) + QChar(0x2026)},
+      {"one too long", longest + "b", QString::fromStdString(longest.substr(1)) + QChar(0x2026)},
       {"cut before a pair", std::string(pdedialog::kLongestShownName - 2, 'a') + clef + "bb",
-       QString::fromStdString(std::string(pdedialog::kLongestShownName - 2, 'a')) +
-           QChar(0x2026)},
+       QString::fromStdString(std::string(pdedialog::kLongestShownName - 2, 'a')) + QChar(0x2026)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -50,6 +50,12 @@ constexpr char kKeyPrefix[] = "orvane.print.PrintSettings.";
 // time it was written, and so the comparison takes every key, spoolTime too.
 constexpr char kNow[] = "2026-12-12T09:05:03+09:00";
 
+// Waits, bounded, until `condition` holds, turning Qt's events meanwhile.
+// (Qt's QTRY macros report to Qt's own test runner, not to this one.)
+bool WaitFor(const std::function<bool()>& condition) {
+  return QTest::qWaitFor(condition, kWaitMilliseconds);
+}
+
 // The kv900's keys among a job's options.
 std::map<std::string, std::string> DriverKeys(const std::map<std::string, std::string>& options) {
   std::map<std::string, std::string> keys;
@@ -174,9 +180,8 @@ class AgentOnQueue : public ::testing::Test {
 
   // Waits for the agent's dialog for job `id`.
   static pdedialog::JobDialog* DialogFor(const Agent& agent, int id) {
-    bool open = QTest::qWaitFor(
-        [&agent] { return agent.jobs.OpenDialog() && agent.jobs.OpenDialog()->isVisible(); },
-        kWaitMilliseconds);
+    bool open = WaitFor(
+        [&agent] { return agent.jobs.OpenDialog() && agent.jobs.OpenDialog()->isVisible(); });
     EXPECT_TRUE(open) << "no dialog opened for job " << id;
     if (!open) return nullptr;
     pdedialog::JobDialog* dialog = agent.jobs.OpenDialog();
@@ -240,7 +245,7 @@ TEST_F(AgentOnQueue, PrintGivesTheHeldJobWhatASubmitGives) {
 
     testsupport::MessageBoxes boxes;
     QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+    ASSERT_TRUE(WaitFor([&] { return !agent.jobs.OpenDialog(); }));
     std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(id);
     ASSERT_TRUE(job) << scheduler.ErrorLog();
     EXPECT_EQ(job->document, "quarterly figures\n");
@@ -271,7 +276,7 @@ TEST_F(AgentOnQueue, CancelJobCancelsAndLaterLeavesTheJobHeld) {
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->CancelJobButton()->text(), "Cancel Job");
     way.leave(dialog);
-    QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+    ASSERT_TRUE(WaitFor([&] { return !agent.jobs.OpenDialog(); }));
     EXPECT_EQ(Held(id), way.held);
     print::CupsError error;
     std::optional<std::vector<print::HeldJob>> listed = print::ListHeldJobs(&error);
@@ -302,8 +307,8 @@ TEST_F(AgentOnQueue, AJobReleasedElsewhereClosesItsDialog) {
   scheduler.Admin("lp", "-i " + std::string(kQueue) + "-" + std::to_string(id) + " -H resume",
                   &status);
   ASSERT_EQ(status, 0);
-  QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
-  QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.empty(), kWaitMilliseconds);
+  ASSERT_TRUE(WaitFor([&] { return !agent.jobs.OpenDialog(); }));
+  ASSERT_TRUE(WaitFor([&] { return !boxes.seen.empty(); }));
   EXPECT_EQ(boxes.seen.front().first,
             "The job no longer waits: it was released, cancelled or removed elsewhere.");
   std::optional<testsupport::RecordedJob> job = scheduler.WaitForJob(id);
@@ -331,11 +336,16 @@ TEST_F(AgentOnQueue, PrintSendsNothingToAJobThatHasMovedOn) {
   EXPECT_EQ(scheduler.RecordedJobs(), 0);
 }
 
-// Another local user's job never opens a dialog here, and this user's job
-// sent after it is the one the agent opens.
-TEST_F(AgentOnQueue, AnotherUsersJobOpensNoDialog) {
+// Another local user's job never opens a dialog here, nor does a job its
+// owner holds on purpose; this user's job sent after them is the one the
+// agent opens.
+TEST_F(AgentOnQueue, AnotherUsersJobAndAJobHeldOnPurposeOpenNoDialog) {
   int theirs = SendWithLp("theirs.txt", "someone-else");
   ASSERT_NE(theirs, 0);
+  int status = 0;
+  std::string out = scheduler.Admin(
+      "lp", std::string("-H indefinite -d ") + kDirectQueue + " " + ShellQuote(document), &status);
+  ASSERT_EQ(status, 0) << out;
   int mine = SendWithLp("mine.txt");
   ASSERT_NE(mine, 0);
   Agent agent(options);
@@ -343,7 +353,7 @@ TEST_F(AgentOnQueue, AnotherUsersJobOpensNoDialog) {
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(agent.jobs.Queued().empty());
   dialog->LaterButton()->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+  ASSERT_TRUE(WaitFor([&] { return !agent.jobs.OpenDialog(); }));
   // Nor can this user give it handling or cancel it.
   print::CupsError error;
   print::QueueJob job;
@@ -360,8 +370,7 @@ TEST_F(AgentOnQueue, SeveralJobsOpenOneDialogAtATimeInTheirOrder) {
   Agent agent(options);
   pdedialog::JobDialog* dialog = DialogFor(agent, ids[0]);
   ASSERT_TRUE(dialog);
-  QTRY_COMPARE_WITH_TIMEOUT(agent.jobs.Queued(), (std::vector<int>{ids[1], ids[2]}),
-                            kWaitMilliseconds);
+  ASSERT_TRUE(WaitFor([&] { return agent.jobs.Queued() == std::vector<int>{ids[1], ids[2]}; }));
   EXPECT_TRUE(dialog->WaitingLine()->isVisible());
   EXPECT_EQ(dialog->WaitingLine()->text(), "3 jobs wait for their handling.");
   const QWidgetList windows = QApplication::topLevelWidgets();
@@ -376,7 +385,7 @@ TEST_F(AgentOnQueue, SeveralJobsOpenOneDialogAtATimeInTheirOrder) {
   EXPECT_EQ(dialog->WaitingLine()->text(), "2 jobs wait for their handling.");
   ASSERT_TRUE(dialog->AllLaterButton()->isVisible());
   dialog->AllLaterButton()->click();
-  QTRY_VERIFY_WITH_TIMEOUT(!agent.jobs.OpenDialog(), kWaitMilliseconds);
+  ASSERT_TRUE(WaitFor([&] { return !agent.jobs.OpenDialog(); }));
   EXPECT_TRUE(agent.jobs.Queued().empty());
   for (int id : ids)
     EXPECT_TRUE(Held(id)) << id;

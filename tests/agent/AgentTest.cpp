@@ -190,6 +190,20 @@ class AgentOnQueue : public ::testing::Test {
     return dialog;
   }
 
+  // The dialog for the held job `id`, as the held-jobs window opens it,
+  // shown and active; null when the job does not wait.
+  std::unique_ptr<pdedialog::JobDialog> OpenFor(int id) {
+    print::CupsError error;
+    std::optional<print::HeldJob> held = print::FindHeldJob(id, &error);
+    EXPECT_TRUE(held) << error.message;
+    if (!held) return nullptr;
+    auto dialog = std::make_unique<pdedialog::JobDialog>(options, *held, &privacy);
+    dialog->show();
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    return dialog;
+  }
+
   template <typename T>
   static T* Find(const pdedialog::JobDialog* dialog, const char* outlet) {
     return dialog->Panel() ? qobject_cast<T*>(dialog->Panel()->WidgetFor(outlet)) : nullptr;
@@ -201,6 +215,7 @@ class AgentOnQueue : public ::testing::Test {
   testsupport::TempDir dir;
   host::HostOptions options;
   std::string document;
+  pdedialog::PrivacyWarning privacy;
 };
 
 // Retention on and pass code 1234 in the dialog the agent opened: the
@@ -319,15 +334,11 @@ TEST_F(AgentOnQueue, AJobReleasedElsewhereClosesItsDialog) {
 // Print after the job has moved on sends nothing to it.
 TEST_F(AgentOnQueue, PrintSendsNothingToAJobThatHasMovedOn) {
   int id = SendWithLp("gone.txt");
-  ASSERT_NE(id, 0);
-  print::CupsError error;
-  std::optional<print::HeldJob> held = print::FindHeldJob(id, &error);
-  ASSERT_TRUE(held) << error.message;
-  pdedialog::PrivacyWarning privacy;
-  pdedialog::JobDialog dialog(options, *held, &privacy);
-  dialog.show();
-  ASSERT_TRUE(dialog.Panel());
+  std::unique_ptr<pdedialog::JobDialog> opened = OpenFor(id);
+  ASSERT_TRUE(opened && opened->Panel());
+  pdedialog::JobDialog& dialog = *opened;
   Find<QAbstractButton>(&dialog, "retentionCheckBox")->click();
+  print::CupsError error;
   ASSERT_TRUE(print::CancelHeldJob(id, &error)) << error.message;
   testsupport::MessageBoxes boxes;
   dialog.PrintButton()->click();
@@ -398,7 +409,6 @@ TEST_F(AgentOnQueue, AJobWhoseQueueHasGoneStaysHeld) {
   job.id = 4242;
   job.queue = "gone";
   job.title = "lost\n\x1b[2J" + std::string(200, 'x');
-  pdedialog::PrivacyWarning privacy;
   pdedialog::JobDialog dialog(options, job, &privacy);
   // The name cannot break the title or stretch it without end.
   const QString title = dialog.windowTitle();
@@ -484,15 +494,9 @@ namespace {
 // out and round again, the controls have their names, and Enter prints.
 TEST_F(AgentOnQueue, TheKeyboardGoesThroughThePanelAndTheButtons) {
   int id = SendWithLp("keys.txt");
-  print::CupsError error;
-  std::optional<print::HeldJob> held = print::FindHeldJob(id, &error);
-  ASSERT_TRUE(held) << error.message;
-  pdedialog::PrivacyWarning privacy;
-  pdedialog::JobDialog dialog(options, *held, &privacy);
-  dialog.show();
-  dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  ASSERT_TRUE(dialog.Panel());
+  std::unique_ptr<pdedialog::JobDialog> opened = OpenFor(id);
+  ASSERT_TRUE(opened && opened->Panel());
+  pdedialog::JobDialog& dialog = *opened;
   std::vector<QWidget*> panel = dialog.Panel()->FocusOrder();
   ASSERT_FALSE(panel.empty());
   EXPECT_EQ(QApplication::focusWidget(), panel.front());

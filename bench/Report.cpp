@@ -130,11 +130,12 @@ struct Row {
 
 class Page {
  public:
-  Page(Results lifecycle, Results folders, Results fetch, Results opening)
+  Page(Results lifecycle, Results folders, Results fetch, Results opening, Results held)
       : lifecycle_(std::move(lifecycle)),
         folders_(std::move(folders)),
         fetch_(std::move(fetch)),
-        opening_(std::move(opening)) {}
+        opening_(std::move(opening)),
+        held_(std::move(held)) {}
 
   std::string Write() const {
     std::ostringstream out;
@@ -152,7 +153,7 @@ class Page {
     }
     out << "\n## More figures\n\n"
         << "| Measure | Wall | CPU | Note |\n|---|---|---|---|\n";
-    for (const auto* results : {&lifecycle_, &folders_, &fetch_, &opening_}) {
+    for (const auto* results : {&lifecycle_, &folders_, &fetch_, &opening_, &held_}) {
       for (const auto& [name, run] : results->runs) {
         out << "| `" << name << "` | " << (run.error ? "failed: " + *run.error : Time(run.realNs))
             << " | " << (run.error ? "" : Time(run.cpuNs)) << " | " << run.label << " |\n";
@@ -200,7 +201,12 @@ class Page {
       "  pde-dialog makes it before its first window: the queues listed, the default\n"
       "  queue's printer and PPD had from the scheduler, and the panel's lifecycle as in\n"
       "  `bench-lifecycle`. The reference is the sum of one bare listing (a connection and\n"
-      "  `cupsGetDests2`) and the same lifecycle, measured in the same run.\n";
+      "  `cupsGetDests2`) and the same lifecycle, measured in the same run.\n"
+      "- Held jobs (`bench-held`): a private scheduler with a queue set up for Job\n"
+      "  Handling that holds 1,000 jobs of this user. The figure is what `pde-host jobs`\n"
+      "  does: the held jobs listed, judged and printed as JSON. The reference is one\n"
+      "  bare Get-Jobs of the same jobs (a connection and `cupsGetJobs2`). For\n"
+      "  information: the whole `pde-host jobs` process, its start included.\n";
 
   // The run named `name`, or whose name goes on from it with the options
   // that the program gave it ("/iterations:1/repeats:3"). None when it is
@@ -326,6 +332,12 @@ class Page {
                            needed ? &*needed : nullptr,
                            "(one bare cupsGetDests2 listing and the panel's lifecycle)", 1.5,
                            "at most 1.5"));
+    const Run* getJobs = Find(held_, "BM_BareGetJobs");
+    rows.push_back(Compare("`pde-host jobs` with 1,000 held jobs", Find(held_, "BM_HeldJobsList"),
+                           getJobs, "(one bare Get-Jobs of the same jobs)", 1.5, "at most 1.5"));
+    rows.push_back(Inform("`pde-host jobs` with 1,000 held jobs, the process",
+                          Find(held_, "BM_PdeHostJobs"), getJobs,
+                          "(one bare Get-Jobs of the same jobs)"));
     return rows;
   }
 
@@ -349,23 +361,23 @@ class Page {
         << "; load average at the start of each program: lifecycle "
         << LoadAverage(lifecycle_.context) << ", folders " << LoadAverage(folders_.context)
         << ", fetch " << LoadAverage(fetch_.context) << ", opening "
-        << LoadAverage(opening_.context) << "\n";
+        << LoadAverage(opening_.context) << ", held " << LoadAverage(held_.context) << "\n";
   }
 
-  Results lifecycle_, folders_, fetch_, opening_;
+  Results lifecycle_, folders_, fetch_, opening_, held_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
+  if (argc != 7) {
     std::cerr << "usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json "
-                 "OPENING.json\n";
+                 "OPENING.json HELD.json\n";
     return 2;
   }
   try {
     Page page(ReadResults(argv[2]), ReadResults(argv[3]), ReadResults(argv[4]),
-              ReadResults(argv[5]));
+              ReadResults(argv[5]), ReadResults(argv[6]));
     std::ofstream out(argv[1], std::ios::trunc);
     out << page.Write();
     if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);

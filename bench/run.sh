@@ -23,7 +23,7 @@ build="${BENCH_BUILD_DIR:-build-bench}"
 repetitions="${BENCH_REPETITIONS:-10}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-  --target bench-lifecycle bench-folders bench-fetch bench-opening bench-report
+  --target bench-lifecycle bench-folders bench-fetch bench-opening bench-held bench-report
 
 out="$build/bench-results"
 rm -rf "$out"
@@ -31,7 +31,7 @@ mkdir -p "$out"
 mfp_ppd="$out/${ppd_uri##*/}"
 "$ppd_driver" cat "$ppd_uri" >"$mfp_ppd"
 export ORVANE_BENCH_MFP_PPD="$mfp_ppd"
-for program in lifecycle folders fetch opening; do
+for program in lifecycle folders fetch opening held; do
   echo "== bench-$program"
   "$build/bin/bench-$program" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
@@ -39,6 +39,7 @@ for program in lifecycle folders fetch opening; do
 done
 
 "$build/bin/bench-report" bench/RESULTS.md \
-  "$out/lifecycle.json" "$out/folders.json" "$out/fetch.json" "$out/opening.json"
+  "$out/lifecycle.json" "$out/folders.json" "$out/fetch.json" "$out/opening.json" \
+  "$out/held.json"
 echo "== bench/RESULTS.md"
 cat bench/RESULTS.md

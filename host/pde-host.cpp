@@ -1,5 +1,6 @@
 // pde-host: a headless, scriptable Print dialog that loads the job-handling
 // plug-in and drives its panel step by step.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -8,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "host/common/HeldJobsJson.h"
 #include "host/common/HostCallback.h"
 #include "host/common/HostOptions.h"
 #include "host/common/PanelState.h"
 #include "host/common/PluginHost.h"
+#include "host/common/SendJob.h"
 #include "host/common/SettingsFile.h"
 #include "platform/system/Services.h"
 #include "platform/text/Unicode.h"
@@ -21,7 +24,7 @@
 #include "platform/ui/TabView.h"
 #include "platform/ui/TextField.h"
 #include "print/CupsQueue.h"
-#include "print/JobPrivacy.h"
+#include "print/HeldJobs.h"
 #include "print/QueueJob.h"
 
 namespace {
@@ -33,8 +36,11 @@ const std::string kUsage =
         "usage: pde-host [options] [step ...]\n"
         "options:\n") +
     host::kHostOptionsUsage +
-    "  --hold-on-server        submit holds at the print server a job the queue cannot\n"
-    "                          keep waiting for its pass code, instead of sending nothing\n" +
+    "  --hold-on-server        submit and apply hold at the print server a job the queue\n"
+    "                          cannot keep waiting for its pass code, instead of sending\n"
+    "                          nothing\n"
+    "  --job ID                the held job ID of this user on the --printer queue, which\n"
+    "                          apply gives its handling; its name is the job's name\n" +
     "steps:\n"
     "  view show hide restore save print      the dialog's calls\n"
     "  set OUTLET=VALUE  type OUTLET=TEXT  click OUTLET   what the user does\n"
@@ -45,6 +51,12 @@ const std::string kUsage =
     "                    [CHOICE, ...], \"readable-by-others\": [KEY, ...]} and warns when\n"
     "                    either is not empty. A held job that the queue cannot keep\n"
     "                    waiting for its pass code is not sent: status 2\n"
+    "  apply             give the --job held at the print server what submit would send\n"
+    "                    to its queue, and release it; prints what submit prints. A job\n"
+    "                    the printer would print at once stays held: status 2\n"
+    "  jobs              print this user's held jobs on every queue as JSON: [{\"id\",\n"
+    "                    \"queue\", \"name\", \"owner\", \"since\", \"why\",\n"
+    "                    \"scheduler-reason\"}, ...], oldest first\n"
     "With no steps, runs the demo job: retention on, hold after print, pass "
     "code 1234, print.\n";
 
@@ -65,9 +77,9 @@ class StepError : public std::runtime_error {
 };
 
 bool IsStepName(const std::string& word) {
-  static const char* const kSteps[] = {"view",  "show",     "hide",  "restore", "save",
-                                       "print", "set",      "type",  "click",   "summary",
-                                       "state", "settings", "submit"};
+  static const char* const kSteps[] = {"view",  "show",     "hide",   "restore", "save",
+                                       "print", "set",      "type",   "click",   "summary",
+                                       "state", "settings", "submit", "apply",   "jobs"};
   for (const char* step : kSteps) {
     if (word == step) return true;
   }
@@ -78,13 +90,26 @@ bool StepTakesArgument(const std::string& name) {
   return name == "set" || name == "type" || name == "click" || name == "submit";
 }
 
+// A job's number as --job gives it: a whole number above 0.
+int ParseJobId(const std::string& text) {
+  size_t used = 0;
+  int id = 0;
+  try {
+    id = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || id <= 0) throw host::UsageError("--job: not a job's number: " + text);
+  return id;
+}
+
 // What the command line asks for.
 enum class Request { kRun, kHelp };
 
 // Reads the options and steps; throws UsageError for a command line that
 // asks for nothing sound.
 Request ReadArguments(int argc, char** argv, host::HostOptions* options, bool* holdOnServer,
-                      std::vector<Step>* steps) {
+                      std::optional<int>* heldJob, std::vector<Step>* steps) {
   using host::UsageError;
   std::vector<std::string> args(argv + 1, argv + argc);
   size_t i = 0;
@@ -94,6 +119,11 @@ Request ReadArguments(int argc, char** argv, host::HostOptions* options, bool* h
     if (arg == "--help") return Request::kHelp;
     if (arg == "--hold-on-server") {
       *holdOnServer = true;
+      continue;
+    }
+    if (arg == "--job") {
+      if (i + 1 >= args.size()) throw UsageError("--job needs a job's number");
+      *heldJob = ParseJobId(args[++i]);
       continue;
     }
     if (!host::ParseHostOption(args, &i, options)) throw UsageError("unknown option " + arg);
@@ -115,18 +145,20 @@ Request ReadArguments(int argc, char** argv, host::HostOptions* options, bool* h
     if (step.name == "submit" && !options->printer) {
       throw UsageError("submit needs a queue: --printer NAME");
     }
+    if (step.name == "apply" && !*heldJob) throw UsageError("apply needs a held job: --job ID");
     steps->push_back(std::move(step));
   }
+  if (*heldJob && !options->printer) throw UsageError("--job needs its queue: --printer NAME");
   return Request::kRun;
 }
 
 // The command line's request; none, with the reason in `error`, when it
 // asks for nothing sound.
 std::optional<Request> ParseArguments(int argc, char** argv, host::HostOptions* options,
-                                      bool* holdOnServer, std::vector<Step>* steps,
-                                      std::string* error) {
+                                      bool* holdOnServer, std::optional<int>* heldJob,
+                                      std::vector<Step>* steps, std::string* error) {
   try {
-    return ReadArguments(argc, argv, options, holdOnServer, steps);
+    return ReadArguments(argc, argv, options, holdOnServer, heldJob, steps);
   } catch (const host::UsageError& e) {
     *error = e.what();
     return std::nullopt;
@@ -154,14 +186,50 @@ int ParseInteger(const std::string& text, const std::string& what) {
   throw StepError(what + ": not a number: " + text);
 }
 
+void PrintJson(const nlohmann::ordered_json& json) {
+  std::cout << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+}
+
+// Prints this user's held jobs; throws StepError when the scheduler cannot
+// be asked.
+void PrintHeldJobs() {
+  print::CupsError error;
+  std::optional<std::vector<print::HeldJob>> jobs = print::ListHeldJobs(&error);
+  if (!jobs) throw StepError("jobs: " + error.message, print::ExitStatusFor(error.failure));
+  PrintJson(host::HeldJobsJson(*jobs));
+}
+
+// The held job `jobId` of this user on `queue`, whose name becomes the
+// job's name; throws StepError when it is not one, or has moved on.
+print::HeldJob HeldJobOn(const std::string& queue, int jobId) {
+  print::CupsError error;
+  std::optional<print::HeldJob> held = print::FindHeldJob(jobId, &error);
+  std::string what = "job " + std::to_string(jobId);
+  if (!held && error.failure == print::CupsFailure::kNone) {
+    throw StepError(what + " is no longer held: it was released, cancelled or has printed",
+                    host::kHostFailure);
+  }
+  if (!held) throw StepError(error.message, print::ExitStatusFor(error.failure));
+  if (held->queue != queue)
+    throw StepError(what + " waits on " + held->queue + ", not on " + queue);
+  return *held;
+}
+
+// Whether the steps need no panel: a list of held jobs needs no printer.
+bool NeedNoPanel(const std::vector<Step>& steps) {
+  return !steps.empty() && std::all_of(steps.begin(), steps.end(),
+                                       [](const Step& step) { return step.name == "jobs"; });
+}
+
 class Dialog {
  public:
   Dialog(platform::PDEPanel* panel, std::shared_ptr<host::HostCallback> callback,
-         std::optional<std::string> queue, bool holdOnServer)
+         std::optional<std::string> queue, bool holdOnServer, std::optional<int> heldJob)
       : panel_(panel),
         callback_(std::move(callback)),
         queue_(std::move(queue)),
-        holdOnServer_(holdOnServer) {}
+        holdOnServer_(holdOnServer),
+        heldJob_(heldJob) {}
 
   void Run(const Step& step) {
     const std::string& name = step.name;
@@ -196,13 +264,15 @@ class Dialog {
       Click(step.argument);
     } else if (name == "submit") {
       Submit(step.argument);
+    } else if (name == "apply") {
+      Apply();
+    } else if (name == "jobs") {
+      PrintHeldJobs();
     }
   }
 
  private:
-  static void Print(const nlohmann::ordered_json& json) {
-    std::cout << json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
-  }
+  static void Print(const nlohmann::ordered_json& json) { PrintJson(json); }
 
   // The panel as shown: a person operating it has it on screen, so the
   // dialog asks for its view.
@@ -320,44 +390,47 @@ class Dialog {
   // The print settings as they stand go to the queue as the job the queue
   // keeps of them; each choice it does not keep is named.
   void Submit(const std::string& path) {
+    print::QueueJob job = JobToSend("submit " + path + ": nothing sent: ");
     print::CupsError error;
-    std::optional<print::QueueJob> asked =
-        print::AskJobForQueue(*queue_, callback_->GetSettings(), &error);
-    if (!asked) {
-      throw StepError("submit " + path + ": " + error.message, print::ExitStatusFor(error.failure));
-    }
-    print::QueueJob& job = *asked;
-    for (const print::NotKept& item : job.notKept)
-      std::cerr << "pde-host: " << *queue_ << " does not keep " << item.choice << ": " << item.why
-                << "\n";
-    if (job.holdNotKept && !holdOnServer_) {
-      throw StepError("submit " + path + ": nothing sent: the printer would print the job at once" +
-                      " (--hold-on-server holds it at the print server)");
-    }
-    if (job.holdNotKept) print::HoldAtScheduler(&job);
     int jobId = print::SubmitCupsJob(*queue_, path, job.title, job.options, &error);
     if (jobId == 0) {
       throw StepError("submit " + path + ": " + error.message, print::ExitStatusFor(error.failure));
     }
-    // Whether the scheduler keeps the codes from other users is its
-    // administrator's choice; the user is told when it does not.
-    std::vector<std::string> readable =
-        print::KeysReadableByOthers(jobId).value_or(std::vector<std::string>());
-    if (!readable.empty()) {
-      std::cerr << "pde-host: warning: " << print::ReadableByOthersWarning(*queue_, readable)
-                << "\n";
+    Report(jobId, job);
+  }
+
+  // The held job gets what a submit of the print settings as they stand
+  // would send to its queue, and goes on to the printer.
+  void Apply() {
+    std::string what = "apply to job " + std::to_string(*heldJob_);
+    print::QueueJob job = JobToSend(what + ": the job stays held: ");
+    print::CupsError error;
+    if (!print::ApplyToHeldJob(*heldJob_, job, &error)) {
+      throw StepError(what + ": " + error.message, print::ExitStatusFor(error.failure));
     }
-    nlohmann::ordered_json json = {{"printer", *queue_},
-                                   {"job-id", jobId},
-                                   {"not-kept", print::ChoiceNames(job.notKept)},
-                                   {"readable-by-others", readable}};
-    if (job.holdNotKept) {
-      std::string release = print::ReleaseCommand(*queue_, jobId);
-      std::cerr << "pde-host: job " << jobId
-                << " is held at the print server; release it with: " << release << "\n";
-      json["release"] = release;
-    }
+    Report(*heldJob_, job);
+  }
+
+  print::QueueJob JobToSend(const std::string& refusal) {
+    std::vector<std::string> warnings;
+    host::SendFailure failure;
+    std::optional<print::QueueJob> job =
+        host::JobToSend(*queue_, callback_->GetSettings(), holdOnServer_, &warnings, &failure);
+    Warn(warnings);
+    if (!job) throw StepError(refusal + failure.message, failure.status);
+    return *job;
+  }
+
+  void Report(int jobId, const print::QueueJob& job) {
+    std::vector<std::string> warnings;
+    nlohmann::ordered_json json = host::SentJobReport(*queue_, jobId, job, &warnings);
+    Warn(warnings);
     Print(json);
+  }
+
+  static void Warn(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
+      std::cerr << "pde-host: " << warning << "\n";
   }
 
   // A person clicks into a field before typing.
@@ -369,6 +442,7 @@ class Dialog {
   std::shared_ptr<host::HostCallback> callback_;
   std::optional<std::string> queue_;
   bool holdOnServer_;
+  std::optional<int> heldJob_;
   platform::ViewRef view_;
 };
 
@@ -377,8 +451,9 @@ int Run(int argc, char** argv) {
   std::vector<Step> steps;
   std::string usageError;
   bool holdOnServer = false;
+  std::optional<int> heldJob;
   std::optional<Request> request =
-      ParseArguments(argc, argv, &options, &holdOnServer, &steps, &usageError);
+      ParseArguments(argc, argv, &options, &holdOnServer, &heldJob, &steps, &usageError);
   if (!request) {
     std::cerr << "pde-host: " << usageError << "\n" << kUsage;
     return kHostUsageError;
@@ -388,6 +463,18 @@ int Run(int argc, char** argv) {
     return 0;
   }
   if (steps.empty()) steps = DemoSteps();
+  try {
+    if (NeedNoPanel(steps)) {
+      for (size_t i = 0; i < steps.size(); ++i)
+        PrintHeldJobs();
+      return 0;
+    }
+    // The panel opens on the held job as it is, named as it is.
+    if (heldJob) options.jobName = HeldJobOn(*options.printer, *heldJob).title;
+  } catch (const StepError& e) {
+    std::cerr << "pde-host: " << e.what() << "\n";
+    return e.Status();
+  }
   host::UseBuiltDefaults(&options);
 
   platform::StandardServices services;
@@ -415,7 +502,7 @@ int Run(int argc, char** argv) {
     // The printer's identifier is the queue's name as the scheduler spells it.
     std::optional<std::string> queue;
     if (options.printer) queue = callback->GetPrinter().GetID();
-    Dialog dialog(pluginHost.GetPanel(), callback, queue, holdOnServer);
+    Dialog dialog(pluginHost.GetPanel(), callback, queue, holdOnServer, heldJob);
     try {
       for (const Step& step : steps)
         dialog.Run(step);

@@ -288,11 +288,9 @@ std::optional<std::vector<HeldJob>> ListHeldJobs(CupsError* error) {
   IppMessage response = Ask(std::move(request), "/", "the list of jobs", error);
   if (!response) return std::nullopt;
 
+  // The scheduler answers my-jobs with the jobs of the user who asks.
   std::vector<JobAttributes> jobs = ReadJobs(response.get());
-  std::string user = cupsUser();
-  std::erase_if(jobs, [&](const JobAttributes& job) {
-    return job.state != IPP_JSTATE_HELD || job.owner != user;
-  });
+  std::erase_if(jobs, [](const JobAttributes& job) { return job.state != IPP_JSTATE_HELD; });
   std::optional<std::set<std::string>> marked;
   if (!jobs.empty()) {
     marked = JobHandlingQueues(error);
@@ -332,8 +330,12 @@ std::optional<HeldJob> FindHeldJob(int jobId, CupsError* error) {
              ": only its owner may handle it");
     return std::nullopt;
   }
-  bool marked = IsJobHandlingQueue(job.queue, error);
-  if (error->failure != CupsFailure::kNone) return std::nullopt;
+  CupsError asking;
+  bool marked = IsJobHandlingQueue(job.queue, &asking);
+  if (asking.failure != CupsFailure::kNone) {
+    *error = asking;
+    return std::nullopt;
+  }
   return Judge(job, marked);
 }
 
@@ -361,10 +363,14 @@ bool IsJobHandlingQueue(const std::string& queue, CupsError* error) {
 }
 
 bool ApplyToHeldJob(int jobId, const QueueJob& job, CupsError* error) {
+  JobOptions options = WithHoldLast(job.options);
+  // The scheduler goes on through the attributes after one it refuses: the
+  // release is a request of its own, sent once it has taken all of them.
+  bool release = options.back().second == kHoldNone;
+  if (release) options.pop_back();
   IppMessage request = JobRequest(IPP_OP_SET_JOB_ATTRIBUTES, jobId);
-  // The attributes go in the order of the options, each encoded as libcups
-  // encodes it when the job is created, and the hold last.
-  for (const auto& [name, value] : WithHoldLast(job.options)) {
+  // Each attribute as libcups encodes it when the job is created.
+  for (const auto& [name, value] : options) {
     cups_option_t option{const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str())};
     cupsEncodeOptions2(request.get(), 1, &option, IPP_TAG_JOB);
     bool creationOnly =
@@ -372,7 +378,14 @@ bool ApplyToHeldJob(int jobId, const QueueJob& job, CupsError* error) {
                     [&](const char* only) { return name == only; });
     if (creationOnly) cupsEncodeOption(request.get(), IPP_TAG_JOB, name.c_str(), value.c_str());
   }
-  return ActOnHeldJob(jobId, std::move(request), "handling", error);
+  if (!ActOnHeldJob(jobId, std::move(request), "handling", error)) return false;
+  if (!release) return true;
+  if (Ask(JobRequest(IPP_OP_RELEASE_JOB, jobId), "/jobs/",
+          "releasing " + JobName(jobId) + ", which has its handling", error)) {
+    return true;
+  }
+  error->message += "; the job stays held with its handling";
+  return false;
 }
 
 bool ReleaseHeldJob(int jobId, CupsError* error) {

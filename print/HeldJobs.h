@@ -59,11 +59,11 @@ bool IsJobHandlingQueue(const std::string& queue, CupsError* error);
 // Gives the held job `jobId` what a submit of the same settings gives its
 // queue (`job`, from AskJobForQueue: the kv900's keys byte for byte, or the
 // standard attributes, `job-password` among them), then releases it; a job
-// that HoldAtScheduler holds stays held, as held by its owner. All of it
-// goes in one request, the release last, so that the scheduler either takes
-// the whole of it or releases nothing. False with the reason when the job
-// is no longer held or the scheduler refuses (not the owner, already
-// printing, gone); the job is then not released by this call.
+// that HoldAtScheduler holds stays held, as held by its owner. The release
+// is asked for only once the scheduler has taken every attribute. False with
+// the reason when the job is no longer held or the scheduler refuses (not
+// the owner, already printing, gone, an attribute it does not take); the
+// job then stays held.
 bool ApplyToHeldJob(int jobId, const QueueJob& job, CupsError* error);
 
 // Sends the held job `jobId` on as it stands. False with the reason when the

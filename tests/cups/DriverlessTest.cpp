@@ -3,7 +3,6 @@
 // printers on loopback answer; CUPS's ipp backend delivers each job.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -42,28 +41,6 @@ struct Lab {
            scheduler.AddQueue("kv900", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", error);
   }
 };
-
-// What the printer logs of a `job-password` hashed with SHA-256: the
-// octets, those that are not printable ASCII as octal escapes.
-std::string LoggedSha256(const std::string& code) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(code.data(), code.size(), digest, &length, EVP_sha256(), nullptr);
-  std::string logged = "(octetString) ";
-  for (unsigned int i = 0; i < length; ++i) {
-    unsigned char c = digest[i];
-    if (c == '\\') {
-      logged += "\\\\";
-    } else if (c < ' ' || c > '~') {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\%03o", c);
-      logged += escape;
-    } else {
-      logged += static_cast<char>(c);
-    }
-  }
-  return logged;
-}
 
 class Driverless : public ::testing::Test {
  protected:
@@ -177,7 +154,7 @@ TEST_F(Driverless, TheHeldJobReachesThePrinterWithItsCodeAndAccounts) {
   std::optional<std::map<std::string, std::string>> request = lab_->keeps.JobRequest("Held report");
   ASSERT_TRUE(request);
   // The backend hashed the code, as the printer lists the method.
-  EXPECT_EQ((*request)["job-password"], LoggedSha256("1234"));
+  EXPECT_EQ((*request)["job-password"], testsupport::LoggedSha256("1234"));
   EXPECT_EQ((*request)["job-password-encryption"], "(keyword) sha2-256");
   EXPECT_EQ((*request)["job-account-id"], "(nameWithoutLanguage) 77");
   EXPECT_EQ((*request)["job-accounting-user-id"], "(nameWithoutLanguage) ann");

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <openssl/evp.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +73,26 @@ std::map<std::string, std::string> Environment(const std::string& text) {
 }
 
 }  // namespace
+
+std::string LoggedSha256(const std::string& code) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(code.data(), code.size(), digest, &length, EVP_sha256(), nullptr);
+  std::string logged = "(octetString) ";
+  for (unsigned int i = 0; i < length; ++i) {
+    unsigned char c = digest[i];
+    if (c == '\\') {
+      logged += "\\\\";
+    } else if (c < ' ' || c > '~') {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\%03o", c);
+      logged += escape;
+    } else {
+      logged += static_cast<char>(c);
+    }
+  }
+  return logged;
+}
 
 PrivateSystemBus::~PrivateSystemBus() {
   StopProcess(&pid_);

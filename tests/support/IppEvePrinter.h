@@ -33,6 +33,10 @@ class PrivateSystemBus {
   pid_t pid_ = -1;
 };
 
+// What the printer logs of a `job-password` hashed with SHA-256: the
+// octets, those that are not printable ASCII as octal escapes.
+std::string LoggedSha256(const std::string& code);
+
 class IppEvePrinter {
  public:
   // What the printer keeps of a job's handling (PWG 5100.11): pass codes of

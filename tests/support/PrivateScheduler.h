@@ -86,6 +86,12 @@ class PrivateScheduler {
 
   std::string ErrorLog() const;
 
+  // Where the scheduler keeps the PPD of `queue`, which it hands to whoever
+  // asks for it as the file stands.
+  std::string QueuePPDPath(const std::string& queue) const {
+    return dir_.Path() + "/etc/ppd/" + queue + ".ppd";
+  }
+
  private:
   void Stop();
 

@@ -2,7 +2,7 @@
 // benchmark programs: the machine, then each goal with its figures, ratio
 // and verdict.
 //
-// usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json
+// usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json OPENING.json WATCH.json
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -49,8 +49,19 @@ Results ReadResults(const std::string& path) {
   nlohmann::json json = nlohmann::json::parse(in);
   Results results;
   results.context = json.value("context", nlohmann::json::object());
-  static const char* const kCounters[] = {"answer_bytes", "peak_above_baseline_bytes",
-                                          "peak_per_answer_byte"};
+  static const char* const kCounters[] = {"answer_bytes",
+                                          "peak_above_baseline_bytes",
+                                          "peak_per_answer_byte",
+                                          "cpu_percent_of_core",
+                                          "requests_per_minute",
+                                          "scheduler_cpu_ms_per_minute",
+                                          "subscribed_watches",
+                                          "missed_jobs",
+                                          "foreign_jobs_reported",
+                                          "subscribed_latency_median_ms",
+                                          "subscribed_latency_max_ms",
+                                          "refused_latency_median_ms",
+                                          "refused_latency_max_ms"};
   for (const nlohmann::json& entry : json.value("benchmarks", nlohmann::json::array())) {
     bool aggregate = entry.value("run_type", "") == "aggregate";
     if (aggregate && entry.value("aggregate_name", "") != "median") continue;
@@ -130,12 +141,14 @@ struct Row {
 
 class Page {
  public:
-  Page(Results lifecycle, Results folders, Results fetch, Results opening, Results held)
+  Page(Results lifecycle, Results folders, Results fetch, Results opening, Results held,
+       Results watch)
       : lifecycle_(std::move(lifecycle)),
         folders_(std::move(folders)),
         fetch_(std::move(fetch)),
         opening_(std::move(opening)),
-        held_(std::move(held)) {}
+        held_(std::move(held)),
+        watch_(std::move(watch)) {}
 
   std::string Write() const {
     std::ostringstream out;
@@ -153,7 +166,8 @@ class Page {
     }
     out << "\n## More figures\n\n"
         << "| Measure | Wall | CPU | Note |\n|---|---|---|---|\n";
-    for (const auto* results : {&lifecycle_, &folders_, &fetch_, &opening_, &held_}) {
+    for (const auto* results :
+         {&lifecycle_, &folders_, &fetch_, &opening_, &held_, &watch_}) {
       for (const auto& [name, run] : results->runs) {
         out << "| `" << name << "` | " << (run.error ? "failed: " + *run.error : Time(run.realNs))
             << " | " << (run.error ? "" : Time(run.cpuNs)) << " | " << run.label << " |\n";
@@ -206,7 +220,18 @@ class Page {
       "  Handling that holds 1,000 jobs of this user. The figure is what `pde-host jobs`\n"
       "  does: the held jobs listed, judged and printed as JSON. The reference is one\n"
       "  bare Get-Jobs of the same jobs (a connection and `cupsGetJobs2`). For\n"
-      "  information: the whole `pde-host jobs` process, its start included.\n";
+      "  information: the whole `pde-host jobs` process, its start included.\n"
+      "- Watch (`bench-watch`): a private scheduler logging warnings only, with one queue\n"
+      "  that holds every job. Idle: one watch at its desktop pace (notifications each\n"
+      "  second, a list each minute; refused, a list each five seconds) for a minute, its\n"
+      "  own CPU time (`CLOCK_PROCESS_CPUTIME_ID`) and the requests it sent; refused, a\n"
+      "  scheduler with `MaxSubscriptions 1` whose subscription another watch holds.\n"
+      "  Office: 500 watches of 500 users in one process, four threads asking them in turn\n"
+      "  every 20 ms, on a scheduler with CUPS's default 100 subscriptions; the scheduler's\n"
+      "  CPU time (`/proc/PID/stat`) over an idle minute, then one job for each user sent\n"
+      "  as an application sends it, a tenth of a second apart, each timed from its\n"
+      "  document's acceptance to its watch's report; a job unreported after a minute is\n"
+      "  missed.\n";
 
   // The run named `name`, or whose name goes on from it with the options
   // that the program gave it ("/iterations:1/repeats:3"). None when it is
@@ -338,7 +363,56 @@ class Page {
     rows.push_back(Inform("`pde-host jobs` with 1,000 held jobs, the process",
                           Find(held_, "BM_PdeHostJobs"), getJobs,
                           "(one bare Get-Jobs of the same jobs)"));
+    WatchRows(&rows);
     return rows;
+  }
+
+  // The counter `name` of `run`; none when the run or the counter is missing.
+  static std::optional<double> Counter(const Run* run, const std::string& name) {
+    if (!run || !run->counters.count(name)) return std::nullopt;
+    return run->counters.at(name);
+  }
+
+  void WatchRows(std::vector<Row>* rows) const {
+    for (const char* kind : {"subscribed", "refused"}) {
+      const Run* idle = Find(watch_, std::string("BM_IdleWatch/") + kind);
+      std::optional<double> cpu = Counter(idle, "cpu_percent_of_core");
+      std::optional<double> requests = Counter(idle, "requests_per_minute");
+      std::string measure = std::string("Idle watch, ") + kind + ", over a minute";
+      if (!cpu || !requests) {
+        rows->push_back(
+            {measure, "not measured", "", "", "at most 1% of one core", "not measured"});
+        continue;
+      }
+      rows->push_back({measure, Format("%.3f%% of one core", *cpu),
+                       Format("%.0f requests a minute", *requests), "", "at most 1% of one core",
+                       Verdict(*cpu <= 1.0)});
+    }
+    const Run* office = Find(watch_, "BM_Office");
+    std::optional<double> missed = Counter(office, "missed_jobs");
+    std::optional<double> foreign = Counter(office, "foreign_jobs_reported");
+    if (!missed || !foreign) {
+      rows->push_back(
+          {"500 watches, one job each", "not measured", "", "", "none missed", "not measured"});
+      return;
+    }
+    rows->push_back(
+        {"500 watches idle: the scheduler's CPU",
+         Format("%.0f ms a minute", Counter(office, "scheduler_cpu_ms_per_minute").value_or(0)),
+         Format("%.0f requests a minute, ", Counter(office, "requests_per_minute").value_or(0)) +
+             Format("%.0f watches subscribed", Counter(office, "subscribed_watches").value_or(0)),
+         "", "none", "for information"});
+    for (const char* kind : {"subscribed", "refused"}) {
+      std::string prefix = kind;
+      rows->push_back(
+          {std::string("500 watches: a job queued to its watch noticing it, ") + kind,
+           Format("median %.0f ms", Counter(office, prefix + "_latency_median_ms").value_or(0)),
+           Format("max %.0f ms", Counter(office, prefix + "_latency_max_ms").value_or(0)), "",
+           "none", "for information"});
+    }
+    rows->push_back({"500 watches, one job each", Format("%.0f missed", *missed),
+                     Format("%.0f told to another user", *foreign), "",
+                     "none missed, none told to another", Verdict(*missed == 0 && *foreign == 0)});
   }
 
   void Machine(std::ostream& out) const {
@@ -361,23 +435,24 @@ class Page {
         << "; load average at the start of each program: lifecycle "
         << LoadAverage(lifecycle_.context) << ", folders " << LoadAverage(folders_.context)
         << ", fetch " << LoadAverage(fetch_.context) << ", opening "
-        << LoadAverage(opening_.context) << ", held " << LoadAverage(held_.context) << "\n";
+        << LoadAverage(opening_.context) << ", held " << LoadAverage(held_.context)
+        << ", watch " << LoadAverage(watch_.context) << "\n";
   }
 
-  Results lifecycle_, folders_, fetch_, opening_, held_;
+  Results lifecycle_, folders_, fetch_, opening_, held_, watch_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
+  if (argc != 8) {
     std::cerr << "usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json "
-                 "OPENING.json HELD.json\n";
+                 "OPENING.json HELD.json WATCH.json\n";
     return 2;
   }
   try {
     Page page(ReadResults(argv[2]), ReadResults(argv[3]), ReadResults(argv[4]),
-              ReadResults(argv[5]), ReadResults(argv[6]));
+              ReadResults(argv[5]), ReadResults(argv[6]), ReadResults(argv[7]));
     std::ofstream out(argv[1], std::ios::trunc);
     out << page.Write();
     if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);

@@ -11,7 +11,8 @@
 # BENCH_BUILD_DIR: the build directory (build-bench); BENCH_REPETITIONS: the
 # repetitions of each measure, whose median is reported (10; the fetch's
 # goal fixes its own five). The opening's scheduler reads its thousand queues'
-# PPDs as it starts, which takes a minute or two.
+# PPDs as it starts, which takes a minute or two. The watch's measures run
+# once, over idle minutes: about four minutes in all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ppd_package=printer-driver-postscript-hp
@@ -23,7 +24,8 @@ build="${BENCH_BUILD_DIR:-build-bench}"
 repetitions="${BENCH_REPETITIONS:-10}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-  --target bench-lifecycle bench-folders bench-fetch bench-opening bench-held bench-report
+  --target bench-lifecycle bench-folders bench-fetch bench-opening bench-held bench-watch \
+  bench-report
 
 out="$build/bench-results"
 rm -rf "$out"
@@ -37,9 +39,11 @@ for program in lifecycle folders fetch opening held; do
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$program.json" --benchmark_out_format=json
 done
+echo "== bench-watch"
+"$build/bin/bench-watch" --benchmark_out="$out/watch.json" --benchmark_out_format=json
 
 "$build/bin/bench-report" bench/RESULTS.md \
   "$out/lifecycle.json" "$out/folders.json" "$out/fetch.json" "$out/opening.json" \
-  "$out/held.json"
+  "$out/held.json" "$out/watch.json"
 echo "== bench/RESULTS.md"
 cat bench/RESULTS.md

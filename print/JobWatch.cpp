@@ -30,13 +30,16 @@ const char* const kJobEvents[] = {"job-created", "job-state-changed", "job-compl
 struct JobState {
   int id = 0;
   ipp_jstate_t state = IPP_JSTATE_PENDING;
-  // Its documents are still arriving: the scheduler holds every job so
-  // until its last document is there, a job meant to print at once too.
-  bool incoming = false;
+  // The scheduler holds every job until its document is there, a job meant
+  // to print at once too. It says so in the reasons of a job with no hold
+  // of its own; a job the queue holds anyway shows no document yet.
+  bool incomingReason = false;
+  int documents = -1;  // unknown
   std::string owner;
   std::string queue;
 
-  bool Waits() const { return state == IPP_JSTATE_HELD && !incoming; }
+  bool Incoming() const { return incomingReason || documents == 0; }
+  bool Waits() const { return state == IPP_JSTATE_HELD && !Incoming(); }
 };
 
 // The queue's name at the end of a printer's or class's URI.
@@ -55,7 +58,9 @@ void ReadJobAttribute(ipp_attribute_t* attr, JobState* job) {
   } else if (!std::strcmp(name, "job-state")) {
     job->state = static_cast<ipp_jstate_t>(ippGetInteger(attr, 0));
   } else if (!std::strcmp(name, "job-state-reasons")) {
-    job->incoming = ippContainsString(attr, "job-incoming");
+    job->incomingReason = ippContainsString(attr, "job-incoming");
+  } else if (!std::strcmp(name, "number-of-documents")) {
+    job->documents = ippGetInteger(attr, 0);
   } else if (!std::strcmp(name, "job-originating-user-name")) {
     job->owner = ippGetString(attr, 0, nullptr);
   } else if (!std::strcmp(name, "job-printer-uri") || !std::strcmp(name, "notify-printer-uri")) {
@@ -117,8 +122,10 @@ struct JobWatch::State {
   // The jobs reported waiting, by id, with their queue.
   std::map<int, std::string> waiting;
   // The user's jobs held while their documents arrive: no event tells when
-  // the last one is there, so each round asks again.
+  // the last one is there, so each round lists the jobs again.
   std::set<int> incoming;
+  // Jobs seen held in events, not yet known to be the user's or another's.
+  std::set<int> unsure;
   // Jobs of other users seen held, so that their events cost nothing more.
   std::set<int> others;
 
@@ -247,48 +254,20 @@ struct JobWatch::State {
     if (!numbers.empty() && numbers.front() > nextSequence) listDue = true;
     for (int number : numbers)
       nextSequence = std::max(nextSequence, number + 1);
-    std::set<int> toAsk = incoming;
     for (const JobState& job : ReadJobs(response.get(), IPP_TAG_EVENT_NOTIFICATION)) {
       auto known = waiting.find(job.id);
       if (known != waiting.end()) {
         if (job.state != IPP_JSTATE_HELD) MovedOn(known, events);
       } else if (job.state >= IPP_JSTATE_CANCELED) {
         others.erase(job.id);
-        incoming.erase(job.id);
       } else if (job.state == IPP_JSTATE_HELD && !others.count(job.id)) {
-        toAsk.insert(job.id);
+        unsure.insert(job.id);
       }
     }
-    for (int id : toAsk)
-      if (!Ask(id, now, events)) return false;
-    return true;
-  }
-
-  // Asks who owns the job `id` and whether it waits. An event leaves the
-  // owner out, and tells a job's state as it was at its creation.
-  bool Ask(int id, Clock::time_point now, std::vector<JobEvent>* events) {
-    ipp_t* request = NewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    static const char* const kAttributes[] = {"job-id", "job-state", "job-state-reasons",
-                                              "job-originating-user-name", "job-printer-uri"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
-    IppMessage response = Send(request, now);
-    if (!response) return false;
-    incoming.erase(id);
-    std::vector<JobState> jobs = ReadJobs(response.get(), IPP_TAG_JOB);
-    if (jobs.empty()) return true;  // gone meanwhile
-    const JobState& job = jobs.front();
-    // Under the scheduler's default policy another user's job shows no
-    // owner at all; only the user's own shows the user's name.
-    if (job.owner != user) {
-      others.insert(id);
-    } else if (job.Waits()) {
-      waiting[id] = job.queue;
-      events->push_back({JobEvent::Kind::kWaiting, id, job.queue});
-    } else if (job.state == IPP_JSTATE_HELD) {
-      incoming.insert(id);
-    }
+    // An event names no owner, and tells a job's state as at its creation:
+    // one list of the user's own jobs settles every job the events left
+    // unsure, however many.
+    if (!unsure.empty() || !incoming.empty()) listDue = true;
     return true;
   }
 
@@ -300,20 +279,23 @@ struct JobWatch::State {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
                  "not-completed");
     static const char* const kAttributes[] = {"job-id", "job-state", "job-state-reasons",
-                                              "job-printer-uri"};
+                                              "number-of-documents", "job-printer-uri"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
     IppMessage response = Send(request, now);
     if (!response) return false;
-    pollAt = now + pace.poll;
+    pollAt = now + (polling ? pace.poll : pace.relist);
     listDue = false;
     if (ippGetStatusCode(response.get()) >= IPP_STATUS_REDIRECTION_OTHER_SITE) return true;
     std::map<int, std::string> held;
     incoming.clear();
     for (const JobState& job : ReadJobs(response.get(), IPP_TAG_JOB)) {
       if (job.Waits()) held[job.id] = job.queue;
-      if (job.state == IPP_JSTATE_HELD && job.incoming) incoming.insert(job.id);
+      if (job.state == IPP_JSTATE_HELD && job.Incoming()) incoming.insert(job.id);
     }
+    for (int id : unsure)
+      if (!held.count(id) && !incoming.count(id)) others.insert(id);
+    unsure.clear();
     for (auto known = waiting.begin(); known != waiting.end();) {
       auto next = std::next(known);
       if (!held.count(known->first)) MovedOn(known, events);
@@ -341,7 +323,7 @@ struct JobWatch::State {
     if (subscriptionId != 0 && now >= renewAt && !Renew(now)) return;
     if (subscriptionId != 0 && now >= notifyAt && !Notifications(now, events)) return;
     if (subscriptionId == 0 && !polling) return;  // lost: subscribe in the next round
-    if ((listDue || (polling && now >= pollAt)) && !List(now, events)) return;
+    if ((listDue || now >= pollAt) && !List(now, events)) return;
     http.reset();
   }
 
@@ -351,7 +333,7 @@ struct JobWatch::State {
     if (subscriptionId == 0 && !polling) return now;
     if (listDue) return now;
     if (polling) return std::min(pollAt, subscribeAt);
-    return std::min(notifyAt, renewAt);
+    return std::min({notifyAt, renewAt, pollAt});
   }
 };
 

@@ -33,6 +33,10 @@ struct JobWatchPace {
   // Between two lists of the user's jobs while the scheduler refuses a
   // subscription.
   std::chrono::milliseconds poll{5000};
+  // Between two lists of the user's jobs while subscribed. The scheduler
+  // keeps a subscription across a restart but not the events it had not yet
+  // told, nor the latest of too many: what they said is learned then.
+  std::chrono::milliseconds relist{std::chrono::minutes(1)};
   // Between two tries for a subscription while polling.
   std::chrono::milliseconds resubscribe{std::chrono::minutes(5)};
   // The first and the longest wait before trying a scheduler that did not

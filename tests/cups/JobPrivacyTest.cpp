@@ -27,6 +27,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::ScopedClient;
 using testsupport::ShellQuote;
 
 const std::string kPPD = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
@@ -61,25 +62,6 @@ testsupport::SchedulerPolicy ReadmePolicy() {
   policy.server = blocks.size() > 1 ? blocks[1] : std::string();
   return policy;
 }
-
-// Points libcups at `server`, and names its user, for the life of the object.
-class ScopedClient {
- public:
-  ScopedClient(const std::string& server, const std::string& user)
-      : server_(cupsServer()), user_(cupsUser()) {
-    cupsSetServer(server.c_str());
-    cupsSetUser(user.c_str());
-  }
-  ~ScopedClient() {
-    cupsSetServer(server_.c_str());
-    cupsSetUser(user_.c_str());
-  }
-  ScopedClient(const ScopedClient&) = delete;
-  ScopedClient& operator=(const ScopedClient&) = delete;
-
- private:
-  std::string server_, user_;
-};
 
 // A job's attributes as the scheduler answers the user `user`, who gives no
 // credentials; none when it does not answer with the job.

@@ -131,6 +131,16 @@ bool PrivateScheduler::Start(std::string* error, const SchedulerPolicy& policy) 
     return false;
   }
   if (!MakeTree(root, port, policy, error)) return false;
+  return Launch(port, error);
+}
+
+bool PrivateScheduler::Restart(std::string* error) {
+  Stop();
+  return Launch(std::stoi(server_.substr(server_.rfind(':') + 1)), error);
+}
+
+bool PrivateScheduler::Launch(int port, std::string* error) {
+  const std::string& root = dir_.Path();
   std::string conf = root + "/etc/cupsd.conf";
   std::string files = root + "/etc/cups-files.conf";
   std::string output = root + "/log/cupsd.out";
@@ -214,6 +224,15 @@ bool PrivateScheduler::AddQueue(const std::string& name, const std::string& ppd,
   return false;
 }
 
+bool PrivateScheduler::HoldEveryJob(const std::string& name, std::string* error) const {
+  int status = 0;
+  std::string output =
+      Admin("lpadmin", "-p " + ShellQuote(name) + " -o job-hold-until-default=indefinite", &status);
+  if (status == 0) return true;
+  *error = "lpadmin: " + output;
+  return false;
+}
+
 bool PrivateScheduler::AddEverywhereQueue(const std::string& name, const std::string& printerURI,
                                           std::string* error) const {
   // CUPS's ipp backend, beside the recording one: a copy of mode 0700,
@@ -277,6 +296,37 @@ int PrivateScheduler::RecordedJobs() const {
 
 std::string PrivateScheduler::ErrorLog() const {
   return ReadTextFile(dir_.File("log/error_log"));
+}
+
+AppJob::AppJob(const PrivateScheduler& scheduler, const std::string& user, const std::string& queue,
+               const std::vector<std::pair<std::string, std::string>>& options)
+    : client_(scheduler.Server(), user) {
+  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                       static_cast<int>(std::chrono::milliseconds(kJobLimit).count()), nullptr);
+  dest_ = cupsGetNamedDest(http_, queue.c_str(), nullptr);
+  if (!dest_) return;
+  info_ = cupsCopyDestInfo(http_, dest_);
+  cups_option_t* list = nullptr;
+  int count = 0;
+  for (const auto& [name, value] : options)
+    count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
+  cupsCreateDestJob(http_, dest_, info_, &id_, "report.odt", count, list);
+  cupsFreeOptions(count, list);
+}
+
+AppJob::~AppJob() {
+  cupsFreeDestInfo(info_);
+  if (dest_) cupsFreeDests(1, dest_);
+  httpClose(http_);
+}
+
+bool AppJob::Finish() {
+  const char text[] = "a page\n";
+  return id_ > 0 &&
+         cupsStartDestDocument(http_, dest_, info_, id_, "report.odt", CUPS_FORMAT_TEXT, 0, nullptr,
+                               1) == HTTP_STATUS_CONTINUE &&
+         cupsWriteRequestData(http_, text, sizeof text - 1) == HTTP_STATUS_CONTINUE &&
+         cupsFinishDestDocument(http_, dest_, info_) == IPP_STATUS_OK;
 }
 
 }  // namespace testsupport

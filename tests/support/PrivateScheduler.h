@@ -4,16 +4,37 @@
 // and document instead of printing them.
 #pragma once
 
+#include <cups/cups.h>
 #include <sys/types.h>
 
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestSupport.h"
 
 namespace testsupport {
+
+// Points libcups at `server`, and names its user, for the life of the object.
+class ScopedClient {
+ public:
+  ScopedClient(const std::string& server, const std::string& user)
+      : server_(cupsServer()), user_(cupsUser()) {
+    cupsSetServer(server.c_str());
+    cupsSetUser(user.c_str());
+  }
+  ~ScopedClient() {
+    cupsSetServer(server_.c_str());
+    cupsSetUser(user_.c_str());
+  }
+  ScopedClient(const ScopedClient&) = delete;
+  ScopedClient& operator=(const ScopedClient&) = delete;
+
+ private:
+  std::string server_, user_;
+};
 
 // What the recording backend kept of one job.
 struct RecordedJob {
@@ -48,6 +69,13 @@ class PrivateScheduler {
   // and its error log, when it cannot start.
   bool Start(std::string* error, const SchedulerPolicy& policy = SchedulerPolicy());
 
+  // Stops the scheduler, as a machine's shutdown would, keeping its tree:
+  // its queues, jobs and subscriptions.
+  void Stop();
+  // Starts the stopped scheduler again on the same port, and waits, bounded,
+  // until it answers.
+  bool Restart(std::string* error);
+
   // The server as CUPS_SERVER takes it: "127.0.0.1:PORT".
   const std::string& Server() const { return server_; }
   // A server on a loopback port where nothing listens.
@@ -71,6 +99,11 @@ class PrivateScheduler {
   bool AddEverywhereQueue(const std::string& name, const std::string& printerURI,
                           std::string* error) const;
 
+  // Sets the queue `name` up to hold every job that comes without a hold of
+  // its own (job-hold-until-default=indefinite). False with the reason when
+  // lpadmin fails.
+  bool HoldEveryJob(const std::string& name, std::string* error) const;
+
   // Writes enabled queues `names` into the configuration before Start, with
   // the PPD at `ppd` and the device URI kDeviceURI, the first the default:
   // many queues at once, where one lpadmin run for each would take minutes.
@@ -85,6 +118,8 @@ class PrivateScheduler {
   int RecordedJobs() const;
 
   std::string ErrorLog() const;
+  // The scheduler's process, while it runs.
+  pid_t Pid() const { return pid_; }
 
   // Where the scheduler keeps the PPD of `queue`, which it hands to whoever
   // asks for it as the file stands.
@@ -93,13 +128,40 @@ class PrivateScheduler {
   }
 
  private:
-  void Stop();
+  // Runs cupsd on the tree made, and waits until it answers on `port`.
+  bool Launch(int port, std::string* error);
 
   TempDir dir_;
   std::string server_;
   pid_t pid_ = -1;
   // Queues written by PlantQueues: cupsd reads each one's PPD as it starts.
   mutable size_t planted_ = 0;
+};
+
+// A job sent to `queue` of `scheduler` as an application sends it, by
+// libcups as `user`, with `options` and nothing of the panel: created
+// first, its document sent by Finish.
+class AppJob {
+ public:
+  AppJob(const PrivateScheduler& scheduler, const std::string& user, const std::string& queue,
+         const std::vector<std::pair<std::string, std::string>>& options = {});
+  ~AppJob();
+  AppJob(const AppJob&) = delete;
+  AppJob& operator=(const AppJob&) = delete;
+
+  // The job's id; 0 when the scheduler did not create it.
+  int id() const { return id_; }
+
+  // Sends a one-page text document, the last; false when the scheduler did
+  // not take it.
+  bool Finish();
+
+ private:
+  ScopedClient client_;
+  http_t* http_ = nullptr;
+  cups_dest_t* dest_ = nullptr;
+  cups_dinfo_t* info_ = nullptr;
+  int id_ = 0;
 };
 
 }  // namespace testsupport

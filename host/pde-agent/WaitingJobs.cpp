@@ -71,6 +71,7 @@ void WaitingJobs::OpenNext() {
     open_->show();
     open_->raise();
     open_->activateWindow();
+    emit DialogOpened(open_.get());
   }
 }
 

@@ -33,6 +33,10 @@ class WaitingJobs : public QObject {
   // The jobs that wait behind the open dialog's, in order.
   std::vector<int> Queued() const;
 
+ signals:
+  // The dialog for the first job in line is open and shown.
+  void DialogOpened(pdedialog::JobDialog* dialog);
+
  public slots:
   // Jobs `jobIds` wait at the scheduler. Those of this user that wait for
   // their handling on a queue set up for it join the line, once each.

@@ -93,18 +93,20 @@ int Run(int argc, char** argv) {
   pdedialog::PrivacyWarning privacy;
   int status = 0;
   pdeagent::WaitingJobs jobs([&](const print::HeldJob& job) {
-    auto dialog = std::make_unique<pdedialog::JobDialog>(options.host, job, &privacy);
-    if (options.screenshot) {
-      QTimer::singleShot(0, dialog.get(), [dialog = dialog.get(), &options, &status] {
-        if (!dialog->grab().save(QString::fromStdString(*options.screenshot), "PNG")) {
-          std::cerr << "pde-agent: cannot write " << *options.screenshot << "\n";
-          status = host::kHostFailure;
-        }
-        QCoreApplication::quit();
-      });
-    }
-    return dialog;
+    return std::make_unique<pdedialog::JobDialog>(options.host, job, &privacy);
   });
+  if (options.screenshot) {
+    QObject::connect(
+        &jobs, &pdeagent::WaitingJobs::DialogOpened, &application,
+        [&options, &status](pdedialog::JobDialog* dialog) {
+          QCoreApplication::processEvents();
+          if (!dialog->grab().save(QString::fromStdString(*options.screenshot), "PNG")) {
+            std::cerr << "pde-agent: cannot write " << *options.screenshot << "\n";
+            status = host::kHostFailure;
+          }
+          QCoreApplication::quit();
+        });
+  }
   if (options.screenshot) {
     QTimer::singleShot(kScreenshotWaitMilliseconds, &application, [&options, &status] {
       std::cerr << "pde-agent: no job waits to draw into " << *options.screenshot << "\n";

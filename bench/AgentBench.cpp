@@ -16,11 +16,9 @@
 #include <vector>
 
 #include "host/common/HostOptions.h"
-#include "host/pde-agent/JobWatchThread.h"
-#include "host/pde-agent/WaitingJobs.h"
+#include "host/pde-agent/Agent.h"
 #include "host/qt/HeldJobsWindow.h"
 #include "host/qt/JobDialog.h"
-#include "host/qt/PrivacyWarning.h"
 #include "print/JobWatch.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
@@ -83,16 +81,9 @@ void BM_JobToDialog(benchmark::State& state) {
   }
   testsupport::ScopedServices services;
   host::HostOptions options = AgentOptions();
-  pdedialog::PrivacyWarning privacy;
-  pdeagent::WaitingJobs jobs([&](const print::HeldJob& job) {
-    return std::make_unique<pdedialog::JobDialog>(options, job, &privacy);
-  });
-  pdeagent::JobWatchThread watch(print::JobWatch::Create());
-  QObject::connect(&watch, &pdeagent::JobWatchThread::JobsWait, &jobs,
-                   &pdeagent::WaitingJobs::JobsWait);
-  QObject::connect(&watch, &pdeagent::JobWatchThread::JobMovedOn, &jobs,
-                   &pdeagent::WaitingJobs::JobMovedOn);
-  watch.start();
+  pdeagent::Agent agent(options, print::JobWatch::Create());
+  pdeagent::WaitingJobs& jobs = agent.Jobs();
+  agent.Start();
   std::vector<double> seconds;
   for (auto _ : state) {
     for (int i = 0; i < kJobsShown; ++i) {

@@ -16,14 +16,12 @@
 #include <vector>
 
 #include "host/common/HostOptions.h"
+#include "host/pde-agent/Agent.h"
 #include "host/pde-agent/AgentCommand.h"
-#include "host/pde-agent/JobWatchThread.h"
 #include "host/pde-agent/QuitOnSignal.h"
-#include "host/pde-agent/WaitingJobs.h"
 #include "host/qt/DialogText.h"
 #include "host/qt/HeldJobsWindow.h"
 #include "host/qt/JobDialog.h"
-#include "host/qt/PrivacyWarning.h"
 #include "host/qt/QtServices.h"
 
 namespace {
@@ -90,14 +88,11 @@ int Run(int argc, char** argv) {
   // The agent lives on with no window open: it waits for the next job.
   application.setQuitOnLastWindowClosed(false);
   pdeagent::QuitOnSignal(&application);
-  pdedialog::PrivacyWarning privacy;
   int status = 0;
-  pdeagent::WaitingJobs jobs([&](const print::HeldJob& job) {
-    return std::make_unique<pdedialog::JobDialog>(options.host, job, &privacy);
-  });
+  pdeagent::Agent agent(options.host, print::JobWatch::Create());
   if (options.screenshot) {
     QObject::connect(
-        &jobs, &pdeagent::WaitingJobs::DialogOpened, &application,
+        &agent.Jobs(), &pdeagent::WaitingJobs::DialogOpened, &application,
         [&options, &status](pdedialog::JobDialog* dialog) {
           QCoreApplication::processEvents();
           if (!dialog->grab().save(QString::fromStdString(*options.screenshot), "PNG")) {
@@ -106,8 +101,6 @@ int Run(int argc, char** argv) {
           }
           QCoreApplication::quit();
         });
-  }
-  if (options.screenshot) {
     QTimer::singleShot(kScreenshotWaitMilliseconds, &application, [&options, &status] {
       std::cerr << "pde-agent: no job waits to draw into " << *options.screenshot << "\n";
       status = host::kHostFailure;
@@ -115,12 +108,7 @@ int Run(int argc, char** argv) {
     });
   }
 
-  pdeagent::JobWatchThread watch(print::JobWatch::Create());
-  QObject::connect(&watch, &pdeagent::JobWatchThread::JobsWait, &jobs,
-                   &pdeagent::WaitingJobs::JobsWait);
-  QObject::connect(&watch, &pdeagent::JobWatchThread::JobMovedOn, &jobs,
-                   &pdeagent::WaitingJobs::JobMovedOn);
-  watch.start();
+  agent.Start();
 
   QSystemTrayIcon tray;
   QPointer<pdedialog::HeldJobsWindow> window;

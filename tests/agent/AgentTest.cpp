@@ -25,7 +25,7 @@
 
 #include "host/common/HostOptions.h"
 #include "host/common/TimeOption.h"
-#include "host/pde-agent/JobWatchThread.h"
+#include "host/pde-agent/Agent.h"
 #include "host/pde-agent/WaitingJobs.h"
 #include "host/qt/HeldJobsWindow.h"
 #include "host/qt/JobDialog.h"
@@ -65,33 +65,23 @@ std::map<std::string, std::string> DriverKeys(const std::map<std::string, std::s
   return keys;
 }
 
-// The agent as pde-agent runs it: the watch on its thread, the line of
-// dialogs, each dialog the panel for its job's queue.
+// A watch that asks often, so that the tests wait little.
+print::JobWatchPace QuickPace() {
+  print::JobWatchPace pace;
+  pace.notifications = std::chrono::milliseconds(100);
+  pace.poll = std::chrono::milliseconds(200);
+  pace.firstBackOff = std::chrono::milliseconds(100);
+  return pace;
+}
+
+// The agent as pde-agent runs it, watching from the start.
 struct Agent {
   explicit Agent(const host::HostOptions& options)
-      : jobs([this, options](const print::HeldJob& job) {
-          return std::make_unique<pdedialog::JobDialog>(options, job, &privacy);
-        }),
-        watch(print::JobWatch::Create(Pace())) {
-    QObject::connect(&watch, &pdeagent::JobWatchThread::JobsWait, &jobs,
-                     &pdeagent::WaitingJobs::JobsWait);
-    QObject::connect(&watch, &pdeagent::JobWatchThread::JobMovedOn, &jobs,
-                     &pdeagent::WaitingJobs::JobMovedOn);
-    watch.start();
+      : agent(options, print::JobWatch::Create(QuickPace())), jobs(agent.Jobs()) {
+    agent.Start();
   }
-
-  // A watch that asks often, so that the tests wait little.
-  static print::JobWatchPace Pace() {
-    print::JobWatchPace pace;
-    pace.notifications = std::chrono::milliseconds(100);
-    pace.poll = std::chrono::milliseconds(200);
-    pace.firstBackOff = std::chrono::milliseconds(100);
-    return pace;
-  }
-
-  pdedialog::PrivacyWarning privacy;
-  pdeagent::WaitingJobs jobs;
-  pdeagent::JobWatchThread watch;
+  pdeagent::Agent agent;
+  pdeagent::WaitingJobs& jobs;
 };
 
 class AgentOnQueue : public ::testing::Test {

@@ -33,19 +33,7 @@ const std::string kSamplePPD = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
 // Sends one small job to `queue` as an application does; its id, 0 when it
 // was not taken.
 int SendJob(const char* queue, const std::string& title) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue, nullptr);
-  if (!dest) return 0;
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-  int jobId = 0;
-  bool sent = cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &jobId, title.c_str(), 0, nullptr) ==
-                  IPP_STATUS_OK &&
-              cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobId, title.c_str(),
-                                    CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
-              cupsWriteRequestData(CUPS_HTTP_DEFAULT, "a page\n", 7) == HTTP_STATUS_CONTINUE &&
-              cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK;
-  cupsFreeDestInfo(info);
-  cupsFreeDests(1, dest);
-  return sent ? jobId : 0;
+  return testsupport::SendAsApplication(queue, title, "a page\n");
 }
 
 // A scheduler with a queue set up for Job Handling; null when it cannot

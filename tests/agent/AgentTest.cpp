@@ -105,26 +105,9 @@ class AgentOnQueue : public ::testing::Test {
     std::ofstream(document) << "quarterly figures\n";
   }
 
-  // Sends the document as an application does through libcups, with no
-  // option of its own; answers the job's id.
-  int SendAsApplication(const std::string& title) {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, kQueue, nullptr);
-    if (!dest) return 0;
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    int id = 0;
-    if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &id, title.c_str(), 0, nullptr) ==
-            IPP_STATUS_OK &&
-        cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, id, title.c_str(), CUPS_FORMAT_TEXT, 0,
-                              nullptr, 1) == HTTP_STATUS_CONTINUE) {
-      std::string text = testsupport::ReadTextFile(document);
-      cupsWriteRequestData(CUPS_HTTP_DEFAULT, text.data(), text.size());
-      if (cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) != IPP_STATUS_OK) id = 0;
-    } else {
-      id = 0;
-    }
-    cupsFreeDestInfo(info);
-    cupsFreeDests(1, dest);
-    return id;
+  // Sends the document as an application does through libcups.
+  int SendAsApplication(const std::string& title) const {
+    return testsupport::SendAsApplication(kQueue, title, testsupport::ReadTextFile(document));
   }
 
   // Sends the document with lp as the user `user` (this one when empty).

@@ -88,7 +88,7 @@ class AgentOnQueue : public ::testing::Test {
  public:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(scheduler.Start(&error)) << error;
+    ASSERT_TRUE(scheduler.Start(&error, Policy())) << error;
     const std::string ppd = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
     ASSERT_TRUE(scheduler.AddQueue(kQueue, ppd, &error)) << error;
     ASSERT_TRUE(scheduler.AddQueue(kDirectQueue, ppd, &error)) << error;
@@ -104,6 +104,9 @@ class AgentOnQueue : public ::testing::Test {
     document = dir.File("report.txt");
     std::ofstream(document) << "quarterly figures\n";
   }
+
+  // What the scheduler allows beyond what every test's allows.
+  virtual testsupport::SchedulerPolicy Policy() const { return testsupport::SchedulerPolicy(); }
 
   // Sends the document as an application does through libcups.
   int SendAsApplication(const std::string& title) const {
@@ -501,6 +504,40 @@ TEST_F(AgentOnQueue, TheKeyboardGoesThroughThePanelAndTheButtons) {
   QTest::keyClick(jobId, Qt::Key_Return);
   EXPECT_EQ(dialog.result(), pdedialog::JobDialog::kPrinted) << dialog.Error();
   EXPECT_TRUE(scheduler.WaitForJob(id)) << scheduler.ErrorLog();
+}
+
+}  // namespace
+
+namespace {
+
+// A scheduler that lets no one change a job's attributes.
+class AgentOnGuardedQueue : public AgentOnQueue {
+ public:
+  testsupport::SchedulerPolicy Policy() const override {
+    testsupport::SchedulerPolicy policy;
+    policy.jobPrivacy +=
+        "  <Limit Set-Job-Attributes>\n    Require user no-such-user\n    Order deny,allow\n"
+        "  </Limit>\n";
+    return policy;
+  }
+};
+
+// Print that the scheduler refuses: the user is told why, the dialog stays
+// open, and the job stays held, untouched, with nothing sent to the printer.
+TEST_F(AgentOnGuardedQueue, ARefusedPrintIsToldAndLeavesTheJobHeld) {
+  int id = SendWithLp("refused.txt");
+  std::unique_ptr<pdedialog::JobDialog> dialog = OpenFor(id);
+  ASSERT_TRUE(dialog && dialog->Panel());
+  Find<QAbstractButton>(dialog.get(), "retentionCheckBox")->click();
+  testsupport::MessageBoxes boxes;
+  dialog->PrintButton()->click();
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen.front().first,
+            "The print server refused: the job is not yours, or is printing already.");
+  EXPECT_FALSE(dialog->Error().empty());
+  EXPECT_TRUE(Held(id));
+  EXPECT_EQ(scheduler.RecordedJobs(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -34,6 +35,7 @@
 #include "print/HeldJobs.h"
 #include "print/JobWatch.h"
 #include "tests/dialog/DialogTestSupport.h"
+#include "tests/support/IppEvePrinter.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
@@ -538,6 +540,78 @@ TEST_F(AgentOnGuardedQueue, ARefusedPrintIsToldAndLeavesTheJobHeld) {
   EXPECT_FALSE(dialog->Error().empty());
   EXPECT_TRUE(Held(id));
   EXPECT_EQ(scheduler.RecordedJobs(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A driverless queue for a printer that keeps none of the job's handling.
+class AgentOnDriverlessQueue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(bus.Start(&error)) << error;
+    ASSERT_TRUE(printer.Start(bus, testsupport::IppEvePrinter::Keeps::kNothing, &error)) << error;
+    ASSERT_TRUE(scheduler.Start(&error)) << error;
+    ASSERT_TRUE(scheduler.AddEverywhereQueue("office", printer.URI(), &error)) << error;
+    int status = 0;
+    std::string out =
+        scheduler.Admin("lpadmin", "-p office -o job-hold-until-default=indefinite", &status);
+    ASSERT_EQ(status, 0) << out;
+    server = std::make_unique<testsupport::ScopedServer>(scheduler.Server());
+    options.bundle = ORVANE_TEST_BUNDLE_DIR;
+  }
+
+  testsupport::PrivateSystemBus bus;
+  testsupport::IppEvePrinter printer;
+  testsupport::PrivateScheduler scheduler;
+  std::unique_ptr<testsupport::ScopedServer> server;
+  testsupport::ScopedServices services;
+  host::HostOptions options;
+};
+
+// Where the printer cannot keep the job waiting for its pass code, the
+// dialog asks as pde-dialog does; "Hold on the print server" keeps the job
+// held there, as its owner's, and nothing reaches the printer.
+TEST_F(AgentOnDriverlessQueue, AHoldThePrinterCannotKeepIsAskedAboutAndKeptAtTheServer) {
+  int id = testsupport::SendAsApplication("office", "memo.urf",
+                                          std::string("UNIRAST\0\0\0\0\1", 12) + "a page");
+  ASSERT_NE(id, 0) << cupsLastErrorString();
+  Agent agent(options);
+  ASSERT_TRUE(WaitFor([&] { return agent.jobs.OpenDialog() != nullptr; }));
+  pdedialog::JobDialog* dialog = agent.jobs.OpenDialog();
+  ASSERT_TRUE(dialog->Panel());
+  auto* retention = qobject_cast<QAbstractButton*>(dialog->Panel()->WidgetFor("retentionCheckBox"));
+  auto* passCode = qobject_cast<QLineEdit*>(dialog->Panel()->WidgetFor("suspendKeyEditText"));
+  ASSERT_TRUE(retention && passCode);
+  retention->click();
+  passCode->setText("1234");
+  emit passCode->textEdited("1234");
+
+  std::vector<QString> asked;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&asked] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    asked.push_back(box->text());
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == "Hold on the print server" || button->text() == "OK") {
+        button->click();
+        return;
+      }
+    }
+  });
+  answer.start(0);
+  dialog->PrintButton()->click();
+  ASSERT_TRUE(WaitFor([&] { return !agent.jobs.OpenDialog(); }));
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), "The printer would print this job at once instead of holding it.");
+  print::CupsError error;
+  std::optional<print::HeldJob> held = print::FindHeldJob(id, &error);
+  ASSERT_TRUE(held) << error.message;
+  EXPECT_EQ(held->reason, print::HeldReason::kHeldByOwner) << held->reasonText;
+  EXPECT_FALSE(printer.JobRequest("memo.urf"));
 }
 
 }  // namespace

@@ -141,14 +141,15 @@ struct Row {
 
 class Page {
  public:
-  Page(Results lifecycle, Results folders, Results fetch, Results opening, Results watch,
-       Results held)
+  Page(Results lifecycle, Results folders, Results fetch, Results opening, Results held,
+       Results watch, Results agent)
       : lifecycle_(std::move(lifecycle)),
         folders_(std::move(folders)),
         fetch_(std::move(fetch)),
         opening_(std::move(opening)),
+        held_(std::move(held)),
         watch_(std::move(watch)),
-        held_(std::move(held)) {}
+        agent_(std::move(agent)) {}
 
   std::string Write() const {
     std::ostringstream out;
@@ -166,7 +167,8 @@ class Page {
     }
     out << "\n## More figures\n\n"
         << "| Measure | Wall | CPU | Note |\n|---|---|---|---|\n";
-    for (const auto* results : {&lifecycle_, &folders_, &fetch_, &opening_, &watch_, &held_}) {
+    for (const auto* results :
+         {&lifecycle_, &folders_, &fetch_, &opening_, &held_, &watch_, &agent_}) {
       for (const auto& [name, run] : results->runs) {
         out << "| `" << name << "` | " << (run.error ? "failed: " + *run.error : Time(run.realNs))
             << " | " << (run.error ? "" : Time(run.cpuNs)) << " | " << run.label << " |\n";
@@ -215,6 +217,11 @@ class Page {
       "  queue's printer and PPD had from the scheduler, and the panel's lifecycle as in\n"
       "  `bench-lifecycle`. The reference is the sum of one bare listing (a connection and\n"
       "  `cupsGetDests2`) and the same lifecycle, measured in the same run.\n"
+      "- Held jobs (`bench-held`): a private scheduler with a queue set up for Job\n"
+      "  Handling that holds 1,000 jobs of this user. The figure is what `pde-host jobs`\n"
+      "  does: the held jobs listed, judged and printed as JSON. The reference is one\n"
+      "  bare Get-Jobs of the same jobs (a connection and `cupsGetJobs2`). For\n"
+      "  information: the whole `pde-host jobs` process, its start included.\n"
       "- Watch (`bench-watch`): a private scheduler logging warnings only, with one queue\n"
       "  that holds every job. Idle: one watch at its desktop pace (notifications each\n"
       "  second, a list each minute; refused, a list each five seconds) for a minute, its\n"
@@ -226,11 +233,11 @@ class Page {
       "  as an application sends it, a tenth of a second apart, each timed from its\n"
       "  document's acceptance to its watch's report; a job unreported after a minute is\n"
       "  missed.\n"
-      "- Held jobs (`bench-held`): a private scheduler with a queue set up for Job\n"
-      "  Handling that holds 1,000 jobs of this user. The figure is what `pde-host jobs`\n"
-      "  does: the held jobs listed, judged and printed as JSON. The reference is one\n"
-      "  bare Get-Jobs of the same jobs (a connection and `cupsGetJobs2`). For\n"
-      "  information: the whole `pde-host jobs` process, its start included.\n";
+      "- Agent (`bench-agent`): a private scheduler with a queue set up for Job Handling\n"
+      "  and the agent in the same process (offscreen), its watch at the desktop pace. 20\n"
+      "  jobs, one at a time, each timed from the scheduler's taking the whole job to its\n"
+      "  dialog shown, then left with Later. For information: the held-jobs window opened\n"
+      "  on 1,000 held jobs, listed and laid out.\n";
 
   // The run named `name`, or whose name goes on from it with the options
   // that the program gave it ("/iterations:1/repeats:3"). None when it is
@@ -356,13 +363,14 @@ class Page {
                            needed ? &*needed : nullptr,
                            "(one bare cupsGetDests2 listing and the panel's lifecycle)", 1.5,
                            "at most 1.5"));
-    WatchRows(&rows);
     const Run* getJobs = Find(held_, "BM_BareGetJobs");
     rows.push_back(Compare("`pde-host jobs` with 1,000 held jobs", Find(held_, "BM_HeldJobsList"),
                            getJobs, "(one bare Get-Jobs of the same jobs)", 1.5, "at most 1.5"));
     rows.push_back(Inform("`pde-host jobs` with 1,000 held jobs, the process",
                           Find(held_, "BM_PdeHostJobs"), getJobs,
                           "(one bare Get-Jobs of the same jobs)"));
+    WatchRows(&rows);
+    AgentRows(&rows);
     return rows;
   }
 
@@ -414,6 +422,20 @@ class Page {
                      "none missed, none told to another", Verdict(*missed == 0 && *foreign == 0)});
   }
 
+  void AgentRows(std::vector<Row>* rows) const {
+    const Run* shown = Find(agent_, "BM_JobToDialog");
+    std::optional<double> median = Counter(shown, "median_s");
+    std::optional<double> longest = Counter(shown, "max_s");
+    const std::string measure = "A job queued to the agent's dialog shown, 20 jobs";
+    if (!median || !longest) {
+      rows->push_back({measure, "not measured", "", "", "at most 1 s", "not measured"});
+      return;
+    }
+    rows->push_back({measure, Format("median %.0f ms", *median * 1000),
+                     Format("max %.0f ms", *longest * 1000), "", "at most 1 s",
+                     Verdict(*median <= 1.0 && *longest <= 1.0)});
+  }
+
   void Machine(std::ostream& out) const {
     utsname system{};
     uname(&system);
@@ -434,24 +456,25 @@ class Page {
         << "; load average at the start of each program: lifecycle "
         << LoadAverage(lifecycle_.context) << ", folders " << LoadAverage(folders_.context)
         << ", fetch " << LoadAverage(fetch_.context) << ", opening "
-        << LoadAverage(opening_.context) << ", watch " << LoadAverage(watch_.context) << ", held "
-        << LoadAverage(held_.context) << "\n";
+        << LoadAverage(opening_.context) << ", held " << LoadAverage(held_.context) << ", watch "
+        << LoadAverage(watch_.context) << "\n";
   }
 
-  Results lifecycle_, folders_, fetch_, opening_, watch_, held_;
+  Results lifecycle_, folders_, fetch_, opening_, held_, watch_, agent_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 8) {
+  if (argc != 9) {
     std::cerr << "usage: bench-report OUTPUT.md LIFECYCLE.json FOLDERS.json FETCH.json "
-                 "OPENING.json WATCH.json HELD.json\n";
+                 "OPENING.json HELD.json WATCH.json AGENT.json\n";
     return 2;
   }
   try {
     Page page(ReadResults(argv[2]), ReadResults(argv[3]), ReadResults(argv[4]),
-              ReadResults(argv[5]), ReadResults(argv[6]), ReadResults(argv[7]));
+              ReadResults(argv[5]), ReadResults(argv[6]), ReadResults(argv[7]),
+              ReadResults(argv[8]));
     std::ofstream out(argv[1], std::ios::trunc);
     out << page.Write();
     if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);

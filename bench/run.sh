@@ -24,7 +24,8 @@ build="${BENCH_BUILD_DIR:-build-bench}"
 repetitions="${BENCH_REPETITIONS:-10}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" \
-  --target bench-lifecycle bench-folders bench-fetch bench-opening bench-watch bench-held bench-report
+  --target bench-lifecycle bench-folders bench-fetch bench-opening bench-held bench-watch \
+  bench-agent bench-report
 
 out="$build/bench-results"
 rm -rf "$out"
@@ -40,9 +41,11 @@ for program in lifecycle folders fetch opening held; do
 done
 echo "== bench-watch"
 "$build/bin/bench-watch" --benchmark_out="$out/watch.json" --benchmark_out_format=json
+echo "== bench-agent"
+"$build/bin/bench-agent" --benchmark_out="$out/agent.json" --benchmark_out_format=json
 
 "$build/bin/bench-report" bench/RESULTS.md \
   "$out/lifecycle.json" "$out/folders.json" "$out/fetch.json" "$out/opening.json" \
-  "$out/watch.json" "$out/held.json"
+  "$out/held.json" "$out/watch.json" "$out/agent.json"
 echo "== bench/RESULTS.md"
 cat bench/RESULTS.md

@@ -37,6 +37,9 @@ set(ORVANE_INSTALLED_PROGRAMS pde-host pde-decode)
 if(TARGET pde-dialog)
   list(APPEND ORVANE_INSTALLED_PROGRAMS pde-dialog)
 endif()
+if(TARGET pde-agent)
+  list(APPEND ORVANE_INSTALLED_PROGRAMS pde-agent)
+endif()
 set(ORVANE_INSTALLED_PRIVATE_PROGRAMS mfp-sim)
 set_target_properties(${ORVANE_INSTALLED_PROGRAMS} PROPERTIES
                       INSTALL_RPATH "$ORIGIN/${library_from_programs}")
@@ -51,6 +54,14 @@ if(TARGET pde-dialog AND EXISTS ${ORVANE_DESKTOP_DIR}/pde-dialog.desktop)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${ORVANE_DESKTOP_DIR}/pde-dialog.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# pde-agent starts with every desktop session: XDG's autostart folder is the
+# system's own, whatever the prefix, as desktop sessions look nowhere else.
+set(ORVANE_AUTOSTART_DIR /etc/xdg/autostart)
+if(TARGET pde-agent)
+  install(FILES ${CMAKE_SOURCE_DIR}/host/pde-agent/desktop/pde-agent.desktop
+          DESTINATION ${ORVANE_AUTOSTART_DIR})
 endif()
 
 # ---- The platform library and the plug-in bundle --------------------------
@@ -68,7 +79,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/icons/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane-platform/icons)
 
 # ---- Manual pages and the package's documents, compressed as Debian keeps them
-set(ORVANE_MAN_PAGES pde-host pde-dialog pde-decode mfp-sim)
+set(ORVANE_MAN_PAGES pde-host pde-dialog pde-agent pde-decode mfp-sim)
 set(compressed_docs)
 function(orvane_compress source output)
   add_custom_command(OUTPUT ${output}

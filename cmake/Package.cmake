@@ -20,7 +20,9 @@ job ID, and writes all of it into the job's print settings for the printer's
 driver.
 
 This package holds the panel's plug-in bundle and the programs that host it:
-pde-dialog, the Print dialog on screen; pde-host, a scriptable headless
+pde-dialog, the Print dialog on screen; pde-agent, which opens the panel in
+the desktop session for each job that waits on a queue set up for Job
+Handling, whatever program sent it; pde-host, a scriptable headless
 dialog; pde-decode, the driver's view of a job's print settings; and, off
 the PATH for tests and demonstrations, mfp-sim, a stand-in for the printer's
 folder-list service. The printer's PPDs lie where CUPS looks for drivers.")
@@ -30,6 +32,12 @@ folder-list service. The printer's PPDs lie where CUPS looks for drivers.")
 # them); pde-dialog links libqt6gui6, so dpkg-shlibdeps names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/lib)
+# The autostart entry lies under /etc: the administrator's to change, and
+# dpkg keeps the change.
+if(TARGET pde-agent)
+  file(WRITE ${CMAKE_BINARY_DIR}/packaging/conffiles "${ORVANE_AUTOSTART_DIR}/pde-agent.desktop\n")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
+endif()
 # Packaging only gathers what the build made; scripts/package.sh builds first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)

@@ -16,6 +16,8 @@ const std::string kDialogUsage =
     "  --layout NAME           show the layout NAME wherever the panel asks for a layout\n"
     "  --screenshot FILE       draw the dialog into the PNG file FILE and exit\n"
     "  --document FILE         the same as the operand FILE\n"
+    "  --jobs                  list this user's held jobs, with Handle..., Release and\n"
+    "                          Cancel Job, instead of the Print dialog\n"
     "The General tab lists the queues of the CUPS scheduler and chooses --printer, or\n"
     "else the default queue unless --device-uri or --printer-id describe the printer;\n"
     "choosing another queue shows the panel for that printer.\n"
@@ -36,6 +38,10 @@ DialogOptions ParseDialogArguments(const std::vector<std::string>& args) {
     if (arg == "--help") {
       options.help = true;
       return options;
+    }
+    if (arg == "--jobs") {
+      options.jobs = true;
+      continue;
     }
     if (host::ParseHostOption(args, &i, &options.host)) continue;
     std::optional<std::string>* own = arg == "--layout"       ? &options.layout

@@ -17,6 +17,8 @@ struct DialogOptions {
   std::optional<std::string> layout;
   std::optional<std::string> screenshot;
   std::optional<std::string> document;
+  // Shows the user's held jobs instead of the Print dialog.
+  bool jobs = false;
   bool help = false;
 };
 

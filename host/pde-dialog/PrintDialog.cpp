@@ -23,11 +23,12 @@
 #include "host/pde-dialog/JobNameFollow.h"
 #include "host/qt/ControlAccess.h"
 #include "host/qt/DialogText.h"
+#include "host/qt/JobSending.h"
 #include "host/qt/KeptChoices.h"
+#include "host/qt/PanelClosing.h"
 #include "host/qt/PanelWidget.h"
 #include "host/qt/Question.h"
 #include "platform/system/Services.h"
-#include "print/JobPrivacy.h"
 #include "print/QueueJob.h"
 
 namespace pdedialog {
@@ -45,23 +46,6 @@ int CopiesIn(const platform::PrintSettings& settings) {
   long copies = std::strtol(value->c_str(), &end, 10);
   if (*end != '\0' || copies < 1 || copies > kMostCopies) return 1;
   return static_cast<int>(copies);
-}
-
-// What went wrong with the printing system, in the user's words.
-QString ProblemText(print::CupsFailure failure) {
-  switch (failure) {
-    case print::CupsFailure::kNone:
-      break;
-    case print::CupsFailure::kNoSuchQueue:
-      return dialogText("The printing system has no such printer.");
-    case print::CupsFailure::kUnreadableDocument:
-      return dialogText("The document cannot be read.");
-    case print::CupsFailure::kSchedulerError:
-      return dialogText("The printing system does not answer.");
-    case print::CupsFailure::kRefused:
-      return dialogText("The printer did not take the job.");
-  }
-  return QString();
 }
 
 // Why the dialog lists no printer, in the user's words.
@@ -183,18 +167,7 @@ std::vector<QWidget*> PrintDialog::FocusOrder() const {
 }
 
 void PrintDialog::done(int result) {
-  if (panelWidget_ && panelWidget_->Actions().Running()) {
-    if (closing_) return;
-    closing_ = true;
-    platform::CurrentServices().SetWaitsCancelled(true);
-    panelWidget_->Actions().WhenDone([this, result] {
-      platform::CurrentServices().SetWaitsCancelled(false);
-      closing_ = false;
-      Close(result);
-    });
-    return;
-  }
-  Close(result);
+  CloseAfterActions(panelWidget_, &closing_, [this, result] { Close(result); });
 }
 
 // The codes typed leave the editors with the dialog, whichever way it closes.
@@ -377,26 +350,19 @@ void PrintDialog::Print() {
   }
   if (document_) {
     const std::string queue = *ChosenQueue();
-    print::CupsError error;
-    std::optional<print::QueueJob> asked = print::AskJobForQueue(queue, settings, &error);
-    if (!asked) {
-      Warn(ProblemText(error.failure), error.message);
+    SentJob sent = SendFromDialog(
+        this, queue, settings,
+        [this, &queue](const print::QueueJob& job, print::CupsError* error) {
+          return print::SubmitCupsJob(queue, *document_, job.title, job.options, error);
+        },
+        &privacy_);
+    if (sent.jobId == 0) {
+      if (sent.error.failure != print::CupsFailure::kNone) {
+        Warn(ProblemText(sent.error.failure), sent.error.message);
+      }
       return;
     }
-    print::QueueJob& job = *asked;
-    HeldJobAnswer answer =
-        job.holdNotKept ? AskAboutHeldJob(this, job.notKept) : HeldJobAnswer::kPrintAnyway;
-    if (answer == HeldJobAnswer::kCancel || !privacy_.MaySend(this, job)) return;
-    if (answer == HeldJobAnswer::kHoldOnServer) print::HoldAtScheduler(&job);
-    jobId_ = print::SubmitCupsJob(queue, *document_, job.title, job.options, &error);
-    if (jobId_ == 0) {
-      Warn(ProblemText(error.failure), error.message);
-      return;
-    }
-    privacy_.Check(this, queue, job, jobId_);
-    if (answer == HeldJobAnswer::kHoldOnServer) {
-      TellHeldOnServer(this, print::ReleaseCommand(queue, jobId_));
-    }
+    jobId_ = sent.jobId;
   }
   accept();
 }

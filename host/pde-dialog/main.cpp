@@ -18,6 +18,7 @@
 #include "host/pde-dialog/DialogCommand.h"
 #include "host/pde-dialog/PrintDialog.h"
 #include "host/qt/DialogText.h"
+#include "host/qt/HeldJobsWindow.h"
 #include "host/qt/QtServices.h"
 
 namespace {
@@ -32,6 +33,21 @@ bool SaveScreenshot(pdedialog::PrintDialog* dialog, const std::string& path) {
   return dialog->grab().save(QString::fromStdString(path), "PNG");
 }
 
+// The held-jobs window in place of the Print dialog.
+int ShowHeldJobs(char** argv, host::HostOptions* options) {
+  host::UseBuiltDefaults(options);
+  platform::StandardServices services;
+  host::ConfigureServices(*options, &services);
+  platform::InstalledServices installed(&services);
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
+  pdedialog::LoadQtTranslations(&application);
+  pdedialog::UseQtForServices(&services);
+  pdedialog::HeldJobsWindow window(*options);
+  window.exec();
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   pdedialog::DialogOptions options;
   try {
@@ -44,6 +60,7 @@ int Run(int argc, char** argv) {
     std::cout << pdedialog::kDialogUsage;
     return 0;
   }
+  if (options.jobs) return ShowHeldJobs(argv, &options.host);
   pdedialog::DialogPrinters printers = pdedialog::ListPrinters(&options.host);
   host::UseBuiltDefaults(&options.host);
 

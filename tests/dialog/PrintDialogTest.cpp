@@ -41,6 +41,7 @@
 #include "print/QueueJob.h"
 #include "settings/JobRecord.h"
 #include "settings/KeyTable.h"
+#include "tests/dialog/DialogTestSupport.h"
 #include "tests/support/PrivateScheduler.h"
 #include "tests/support/TestSupport.h"
 
@@ -80,46 +81,8 @@ class RecordingPanel : public platform::PDEPanel {
   platform::PrintSettings* settings_;
 };
 
-// Points libcups at `server` for the life of the object.
-class ScopedServer {
- public:
-  explicit ScopedServer(const std::string& server)
-      : previous_(cupsServer()), previousPort_(ippPort()) {
-    cupsSetServer(server.c_str());
-  }
-  // libcups answers the server's name without its port, which it keeps
-  // apart.
-  ~ScopedServer() {
-    cupsSetServer(previous_.c_str());
-    ippSetPort(previousPort_);
-  }
-  ScopedServer(const ScopedServer&) = delete;
-  ScopedServer& operator=(const ScopedServer&) = delete;
-
- private:
-  std::string previous_;
-  int previousPort_;
-};
-
-// Answers every message box that opens while it lives, keeping each one's
-// text and further text.
-class MessageBoxes {
- public:
-  MessageBoxes() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
-      seen.emplace_back(box->text(), box->informativeText());
-      box->accept();
-    });
-    timer_.start(0);
-  }
-
-  std::vector<std::pair<QString, QString>> seen;
-
- private:
-  QTimer timer_;
-};
+using testsupport::MessageBoxes;
+using testsupport::ScopedServer;
 
 class Dialog : public ::testing::Test {
  protected:

@@ -126,7 +126,7 @@ std::string SourceFile(const std::string& path) {
   return testsupport::ReadTextFile(std::string(ORVANE_TEST_SOURCE_DIR) + "/" + path);
 }
 
-const char* const kManPages[] = {"pde-host", "pde-dialog", "pde-decode", "mfp-sim"};
+const char* const kManPages[] = {"pde-host", "pde-dialog", "pde-agent", "pde-decode", "mfp-sim"};
 
 std::vector<Example> AllExamples() {
   std::vector<Example> examples = MarkdownExamples("README", SourceFile("README.md"));

@@ -58,6 +58,9 @@ std::set<std::string> MeantFiles() {
       files.insert("usr/share/applications/pde-dialog.desktop");
       files.insert("usr/share/icons/hicolor/scalable/apps/pde-dialog.svg");
     }
+    files.insert("usr/bin/pde-agent");
+    files.insert("usr/share/man/man1/pde-agent.1.gz");
+    files.insert("etc/xdg/autostart/pde-agent.desktop");
   }
   AddTree("resources", kBundleDir + "/Resources", &files);
   AddTree("host/ppd", kPpdDir, &files);

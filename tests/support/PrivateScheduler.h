@@ -53,6 +53,13 @@ struct SchedulerPolicy {
   std::string server;
 };
 
+// Sends `document` (its bytes) to `queue` of the scheduler libcups is
+// configured for, as an application's print dialog does: libcups's
+// cupsCreateDestJob, the job's name and nothing of its handling. Answers the
+// job's id; 0 when the scheduler did not take the whole job.
+int SendAsApplication(const std::string& queue, const std::string& title,
+                      const std::string& document);
+
 class PrivateScheduler {
  public:
   // The device URI of the queues that AddQueue makes. The backend takes the

@@ -9,6 +9,7 @@
 
 #include <cups/cups.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,14 +38,18 @@ class ScopedServer {
 };
 
 // Answers every message box that opens while it lives, modal or not,
-// keeping each one's text and further text.
+// keeping each one's text and further text. A box an earlier step left
+// open is not one of them.
 class MessageBoxes {
  public:
   MessageBoxes() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QMessageBox*>(window) && window->isVisible()) before_.insert(window);
+    }
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* box = qobject_cast<QMessageBox*>(window);
-        if (!box || !box->isVisible()) continue;
+        if (!box || !box->isVisible() || before_.count(window)) continue;
         seen.emplace_back(box->text(), box->informativeText());
         box->accept();
       }
@@ -55,6 +60,7 @@ class MessageBoxes {
   std::vector<std::pair<QString, QString>> seen;
 
  private:
+  std::set<QWidget*> before_;
   QTimer timer_;
 };
 

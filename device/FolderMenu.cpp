@@ -49,6 +49,39 @@ void ShowActivity(platform::ProgressIndicator* indicator, bool running) {
   indicator->SetHidden(!running);
 }
 
+// The sentence, in the strings table's English, that says why a fetch
+// failed; "%1" stands for the number FailureReasonNumber gives.
+const char* FailureReasonKey(SOAPExchangeFailure::Kind kind) {
+  switch (kind) {
+    case SOAPExchangeFailure::Kind::kNoAnswerInTime:
+      return "The printer did not answer within %1 seconds.";
+    case SOAPExchangeFailure::Kind::kUnreachable:
+      return "The printer could not be reached, or it refused the connection.";
+    case SOAPExchangeFailure::Kind::kBrokenOff:
+      return "The connection to the printer broke off before the answer was complete.";
+    case SOAPExchangeFailure::Kind::kErrorStatus:
+      return "The printer answered with HTTP status %1.";
+    case SOAPExchangeFailure::Kind::kAnswerTooLong:
+      return "The printer's answer was too long.";
+  }
+  return "";
+}
+
+long FailureReasonNumber(const SOAPExchangeFailure& failure) {
+  if (failure.kind == SOAPExchangeFailure::Kind::kNoAnswerInTime) {
+    return static_cast<long>(OrvanePrintPdeKv900JCSOAPClient::kAnswerTimeLimit.count());
+  }
+  return failure.httpStatus;
+}
+
+// `text` with its "%1", if it has one, replaced by `number`.
+std::string WithNumber(std::string text, long number) {
+  if (size_t at = text.find("%1"); at != std::string::npos) {
+    text.replace(at, 2, std::to_string(number));
+  }
+  return text;
+}
+
 }  // namespace
 
 void OrvanePrintPdeKv900JC::getFolderNameButtonProc(platform::Control*) {
@@ -79,15 +112,24 @@ bool OrvanePrintPdeKv900JC::parseXML(const std::string& responseFilePath) {
   return ReadFolderList(responseFilePath, device_.folderList);
 }
 
+void OrvanePrintPdeKv900JC::recieveFailureReason(const SOAPExchangeFailure& failure) {
+  device_.fetchFailure = failure;
+}
+
 void OrvanePrintPdeKv900JC::recieveEndCallback() {
-  const std::string messageKey = "Could not retrieve Folder Names.";
-  const std::string buttonKey = "OK";
-  std::string message =
-      host_.pdeBundle ? host_.pdeBundle->localizedStringForKey(messageKey, "") : messageKey;
-  std::string button =
-      host_.pdeBundle ? host_.pdeBundle->localizedStringForKey(buttonKey, "") : buttonKey;
+  auto localized = [this](const std::string& key) {
+    return host_.pdeBundle ? host_.pdeBundle->localizedStringForKey(key, "") : key;
+  };
+  std::string message = localized("Could not retrieve Folder Names.");
+  std::string button = localized("OK");
+  std::string reason;
+  if (device_.fetchFailure) {
+    reason = WithNumber(localized(FailureReasonKey(device_.fetchFailure->kind)),
+                        FailureReasonNumber(*device_.fetchFailure));
+  }
+  device_.fetchFailure.reset();
   ShowActivity(outlets_.chasingArrow, false);
-  platform::CurrentServices().RunInformationalAlert("", message, button);
+  platform::CurrentServices().RunInformationalAlert("", message, reason, button);
 }
 
 void OrvanePrintPdeKv900JC::makeFolderPopup() {

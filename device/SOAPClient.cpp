@@ -67,10 +67,12 @@ void OrvanePrintPdeKv900JCSOAPClient::sendMessage(const std::string& body) {
       break;
     case kTimedOut:
       connection->cancel();
-      if (m_context) m_context->recieveEndCallback();
-      break;
+      [[fallthrough]];
     case kFailed:
-      if (m_context) m_context->recieveEndCallback();
+      if (m_context) {
+        m_context->recieveFailureReason(failure);
+        m_context->recieveEndCallback();
+      }
       break;
   }
   receivedData.clear();
@@ -79,6 +81,12 @@ void OrvanePrintPdeKv900JCSOAPClient::sendMessage(const std::string& body) {
 
 void OrvanePrintPdeKv900JCSOAPClient::Finish(int32_t state) {
   if (finished == kRunning) finished = state;
+}
+
+void OrvanePrintPdeKv900JCSOAPClient::Fail(SOAPExchangeFailure why) {
+  if (finished != kRunning) return;
+  failure = why;
+  Finish(why.kind == SOAPExchangeFailure::Kind::kNoAnswerInTime ? kTimedOut : kFailed);
 }
 
 void OrvanePrintPdeKv900JCSOAPClient::didReceiveResponse(platform::URLConnection* connection,
@@ -90,7 +98,7 @@ void OrvanePrintPdeKv900JCSOAPClient::didReceiveResponse(platform::URLConnection
   if (response.statusCode < 200 || response.statusCode > 299) {
     _PDELog(this, "exchange failed: HTTP status %ld", response.statusCode);
     connection->cancel();
-    Finish(kFailed);
+    Fail({SOAPExchangeFailure::Kind::kErrorStatus, response.statusCode});
   }
 }
 
@@ -99,7 +107,7 @@ void OrvanePrintPdeKv900JCSOAPClient::didReceiveData(platform::URLConnection* co
   // A device that streams without end must not exhaust the dialog's memory.
   if (data.size() > kMaximumAnswerLength - receivedData.size()) {
     connection->cancel();
-    Finish(kFailed);
+    Fail({SOAPExchangeFailure::Kind::kAnswerTooLong});
     return;
   }
   receivedData.append(data);
@@ -112,9 +120,12 @@ void OrvanePrintPdeKv900JCSOAPClient::didFinishLoading(platform::URLConnection*)
 void OrvanePrintPdeKv900JCSOAPClient::didFailWithError(platform::URLConnection*,
                                                        const platform::URLError& error) {
   _PDELog(this, "exchange failed: %s", error.description.c_str());
-  Finish(kFailed);
+  // Once a response has begun the device was there and stopped; before it,
+  // it was never reached.
+  Fail({responseData ? SOAPExchangeFailure::Kind::kBrokenOff
+                     : SOAPExchangeFailure::Kind::kUnreachable});
 }
 
 void OrvanePrintPdeKv900JCSOAPClient::firedByTimer(platform::RunLoop::TimerID) {
-  Finish(kTimedOut);
+  Fail({SOAPExchangeFailure::Kind::kNoAnswerInTime});
 }

@@ -57,10 +57,13 @@ class OrvanePrintPdeKv900JCSOAPClient : public platform::URLConnectionDelegate {
   enum : int32_t { kRunning = 0, kAnswered = 1, kTimedOut = 2, kFailed = 3, kCancelled = 4 };
   // Ends the exchange in `state`, unless it has ended already.
   void Finish(int32_t state);
+  // Ends the exchange as failed for `why`, unless it has ended already.
+  void Fail(SOAPExchangeFailure why);
 
   SOAPClientCallback* m_context;
   platform::URL url;
   int32_t finished = kRunning;
+  SOAPExchangeFailure failure{SOAPExchangeFailure::Kind::kUnreachable};
   std::optional<platform::URLResponse> responseData;
   std::string receivedData;
 };

@@ -485,10 +485,13 @@ int Run(int argc, char** argv) {
 
   platform::StandardServices services;
   host::ConfigureServices(options, &services);
-  services.SetAlertHandler(
-      [](const std::string&, const std::string& message, const std::string& button) {
-        std::cerr << "pde-host: alert: " << message << " [" << button << "]" << std::endl;
-      });
+  services.SetAlertHandler([](const std::string&, const std::string& message,
+                              const std::string& informativeText, const std::string& button) {
+    // The reason goes on a line of its own, under the sentence it explains.
+    std::cerr << "pde-host: alert: " << message;
+    if (!informativeText.empty()) std::cerr << "\n                 " << informativeText;
+    std::cerr << " [" << button << "]" << std::endl;
+  });
   platform::InstalledServices installed(&services);
 
   std::string error;

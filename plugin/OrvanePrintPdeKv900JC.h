@@ -157,6 +157,7 @@ class OrvanePrintPdeKv900JC : public platform::PDEPanel,
 
   // ---- Folder list ----------------------------------------------------
   bool parseXML(const std::string& responseFilePath);
+  void recieveFailureReason(const SOAPExchangeFailure& failure) override;
   void recieveEndCallback() override;
   void makeFolderPopup();
   int64_t SearchSameFolderName(const std::optional<std::string>& name);
@@ -186,13 +187,15 @@ class OrvanePrintPdeKv900JC : public platform::PDEPanel,
   };
 
   // The printer: its model, its address, the preference domain named after
-  // it, the request for its folders and the folders it reported.
+  // it, the request for its folders, the folders it reported, and why the
+  // last request for them failed.
   struct Device {
     std::optional<std::string> modelStringRef;
     std::optional<std::string> mfpURL;
     std::optional<std::string> preferenceName;
     std::optional<std::string> requestData;
     std::optional<FolderList> folderList;
+    std::optional<SOAPExchangeFailure> fetchFailure;
   };
 
   // Held preference values, each applied at most once per loading; the mask

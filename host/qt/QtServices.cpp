@@ -75,15 +75,16 @@ void TurnEvents(double seconds) {
 }
 
 void UseQtForServices(platform::StandardServices* services) {
-  services->SetAlertHandler(
-      [](const std::string& title, const std::string& message, const std::string& button) {
-        QMessageBox box(QMessageBox::Information, QString::fromStdString(title),
-                        QString::fromStdString(message), QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        box.addButton(button.empty() ? dialogText("OK") : QString::fromStdString(button),
-                      QMessageBox::AcceptRole);
-        box.exec();
-      });
+  services->SetAlertHandler([](const std::string& title, const std::string& message,
+                               const std::string& informativeText, const std::string& button) {
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(title),
+                    QString::fromStdString(message), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setInformativeText(QString::fromStdString(informativeText));
+    box.addButton(button.empty() ? dialogText("OK") : QString::fromStdString(button),
+                  QMessageBox::AcceptRole);
+    box.exec();
+  });
   services->SetHostEventHandler(TurnEvents);
 }
 

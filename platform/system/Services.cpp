@@ -111,13 +111,15 @@ std::string StandardServices::PreferencesDirectory() const {
 }
 
 void StandardServices::RunInformationalAlert(const std::string& title, const std::string& message,
+                                             const std::string& informativeText,
                                              const std::string& defaultButton) {
   if (alertHandler_) {
-    alertHandler_(title, message, defaultButton);
+    alertHandler_(title, message, informativeText, defaultButton);
     return;
   }
-  std::fprintf(stderr, "alert: %s%s%s [%s]\n", title.c_str(), title.empty() ? "" : ": ",
-               message.c_str(), defaultButton.c_str());
+  std::fprintf(stderr, "alert: %s%s%s%s%s [%s]\n", title.c_str(), title.empty() ? "" : ": ",
+               message.c_str(), informativeText.empty() ? "" : "\n       ", informativeText.c_str(),
+               defaultButton.c_str());
 }
 
 void StandardServices::ProcessHostEvents(double seconds) {

@@ -41,8 +41,11 @@ class Services {
   virtual std::string SystemVersionPath() const = 0;
   // Where the workspace keeps its icons by file type ("lock.png", ...).
   virtual std::string IconDirectory() const = 0;
-  // Shows a modal informational alert and returns when it is dismissed.
+  // Shows a modal informational alert and returns when it is dismissed:
+  // `message` as its sentence, and `informativeText`, when there is any,
+  // below it in the alert's smaller type.
   virtual void RunInformationalAlert(const std::string& title, const std::string& message,
+                                     const std::string& informativeText,
                                      const std::string& defaultButton) = 0;
   // Gives the host's own event handling a turn of at most `seconds`, from
   // the run loop's waits; headless hosts have none.
@@ -81,6 +84,7 @@ class StandardServices : public Services {
   std::string SystemVersionPath() const override { return systemVersionPath_; }
   std::string IconDirectory() const override { return iconDirectory_; }
   void RunInformationalAlert(const std::string& title, const std::string& message,
+                             const std::string& informativeText,
                              const std::string& defaultButton) override;
   void ProcessHostEvents(double seconds) override;
   bool WaitsCancelled() const override { return waitsCancelled_; }
@@ -104,8 +108,9 @@ class StandardServices : public Services {
   }
   void SetSystemVersionPath(std::string path) { systemVersionPath_ = std::move(path); }
   void SetIconDirectory(std::string dir) { iconDirectory_ = std::move(dir); }
-  using AlertHandler = std::function<void(const std::string& title, const std::string& message,
-                                          const std::string& button)>;
+  using AlertHandler =
+      std::function<void(const std::string& title, const std::string& message,
+                         const std::string& informativeText, const std::string& button)>;
   void SetAlertHandler(AlertHandler handler) { alertHandler_ = std::move(handler); }
   using EventHandler = std::function<void(double seconds)>;
   void SetHostEventHandler(EventHandler handler) { eventHandler_ = std::move(handler); }

@@ -28,7 +28,7 @@ const FolderList kEarlierList = {Folder("Earlier")};
 const FolderList kHeldList = {Folder("Held", true)};
 
 struct Alert {
-  std::string title, message, button;
+  std::string title, message, informativeText, button;
 };
 
 class FolderFetch : public ::testing::Test {
@@ -36,10 +36,11 @@ class FolderFetch : public ::testing::Test {
   FolderFetch() {
     // As the panel's construction leaves it.
     panel_->outlets().chasingArrow->SetHidden(true);
-    services_.Get().SetAlertHandler(
-        [this](const std::string& title, const std::string& message, const std::string& button) {
-          alerts_.push_back({title, message, button});
-        });
+    services_.Get().SetAlertHandler([this](const std::string& title, const std::string& message,
+                                           const std::string& informativeText,
+                                           const std::string& button) {
+      alerts_.push_back({title, message, informativeText, button});
+    });
     // What the user would see at each turn of the dialog's events.
     services_.Get().SetHostEventHandler([this](double) {
       if (!panel_->outlets().chasingArrow->IsHidden() &&
@@ -65,10 +66,12 @@ class FolderFetch : public ::testing::Test {
     EXPECT_FALSE(panel_->outlets().chasingArrow->IsAnimating());
   }
 
-  void ExpectFailureAlert() const {
+  // The alert's own sentence, and below it why.
+  void ExpectFailureAlert(const std::string& reason) const {
     ASSERT_EQ(alerts_.size(), 1u);
     EXPECT_EQ(alerts_[0].title, "");
     EXPECT_EQ(alerts_[0].message, "Could not retrieve Folder Names.");
+    EXPECT_EQ(alerts_[0].informativeText, reason);
     EXPECT_EQ(alerts_[0].button, "OK");
   }
 
@@ -106,33 +109,53 @@ TEST_F(FolderFetch, EndsEveryFailureWithAConsistentListAndMenu) {
     const char* name;
     std::string address;  // "{}" stands for the simulator's address
     std::vector<std::string> device;
-    bool alert;
+    const char* reason;  // the alert's line under its sentence; none: no alert
     FolderList list;
   } cases[] = {
-      {"address field empty", "", {}, false, kEarlierList},
-      {"a path after the address", "{}/other", {}, false, kEarlierList},
-      {"a query after the address", "{}?x=", {}, false, kEarlierList},
-      {"a fragment after the address", "{}#", {}, false, kEarlierList},
-      {"user information before the address", "evil@{}", {}, false, kEarlierList},
-      {"a space before the address", " {}", {}, false, kEarlierList},
-      {"a line break in the address", "{}\r\nX-Injected: 1", {}, false, kEarlierList},
-      {"a port out of range", "127.0.0.1:99999", {}, false, kEarlierList},
-      {"a refused connection", "{}", {"--mode", "refuse"}, true, kEarlierList},
+      {"address field empty", "", {}, nullptr, kEarlierList},
+      {"a path after the address", "{}/other", {}, nullptr, kEarlierList},
+      {"a query after the address", "{}?x=", {}, nullptr, kEarlierList},
+      {"a fragment after the address", "{}#", {}, nullptr, kEarlierList},
+      {"user information before the address", "evil@{}", {}, nullptr, kEarlierList},
+      {"a space before the address", " {}", {}, nullptr, kEarlierList},
+      {"a line break in the address", "{}\r\nX-Injected: 1", {}, nullptr, kEarlierList},
+      {"a port out of range", "127.0.0.1:99999", {}, nullptr, kEarlierList},
+      {"a refused connection",
+       "{}",
+       {"--mode", "refuse"},
+       "The printer could not be reached, or it refused the connection.",
+       kEarlierList},
+      {"nothing listening",
+       "127.0.0.1:{port}",
+       {},
+       "The printer could not be reached, or it refused the connection.",
+       kEarlierList},
       {"a connection closed mid-body",
        "{}",
        {"--folder", "A", "--mode", "cut"},
-       true,
+       "The connection to the printer broke off before the answer was complete.",
        kEarlierList},
-      {"an answer that is not XML", "{}", {"--mode", "not-xml"}, false, kHeldList},
-      {"unsupported-operation", "{}", {"--mode", "unsupported"}, false, {}},
+      {"a body without end",
+       "{}",
+       {"--mode", "endless"},
+       "The printer's answer was too long.",
+       kEarlierList},
+      // An answer whole and with a success status is no failed exchange,
+      // whatever it holds: the list says what it yields, and no alert.
+      {"an answer that is not XML", "{}", {"--mode", "not-xml"}, nullptr, kHeldList},
+      {"unsupported-operation", "{}", {"--mode", "unsupported"}, nullptr, {}},
       // An error status is a failed exchange, however well formed its
       // fault: the earlier answer stays and is what the list is read from.
       {"an unavailable service with a SOAP fault",
        "{}",
        {"--mode", "status:503"},
-       true,
+       "The printer answered with HTTP status 503.",
        kEarlierList},
-      {"a server error with a SOAP fault", "{}", {"--mode", "status:500"}, true, kEarlierList},
+      {"a server error with a SOAP fault",
+       "{}",
+       {"--mode", "status:500"},
+       "The printer answered with HTTP status 500.",
+       kEarlierList},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,10 +168,13 @@ TEST_F(FolderFetch, EndsEveryFailureWithAConsistentListAndMenu) {
     if (size_t at = address.find("{}"); at != std::string::npos) {
       address.replace(at, 2, device.Address());
     }
+    if (size_t at = address.find("{port}"); at != std::string::npos) {
+      address.replace(at, 6, std::to_string(devicetest::UnusedPort()));
+    }
 
     Press(address);
-    if (c.alert) {
-      ExpectFailureAlert();
+    if (c.reason) {
+      ExpectFailureAlert(c.reason);
     } else {
       EXPECT_TRUE(alerts_.empty());
     }
@@ -160,7 +186,7 @@ TEST_F(FolderFetch, EndsEveryFailureWithAConsistentListAndMenu) {
     if (c.device.empty()) {
       EXPECT_TRUE(device.Requests().empty()) << "the address reached the device";
     }
-    if (c.alert) {
+    if (c.reason) {
       EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
     }
   }
@@ -189,7 +215,9 @@ TEST_F(FolderFetch, GivesUpOnASilentDeviceAfterTheTimeLimit) {
   testsupport::LoadFolderList(*panel_, kHeldList);
   DeviceSimulator device({"--mode", "silent"});
   Press(device.Address());
-  ExpectFailureAlert();
+  ExpectFailureAlert("The printer did not answer within " +
+                     std::to_string(OrvanePrintPdeKv900JCSOAPClient::kAnswerTimeLimit.count()) +
+                     " seconds.");
   EXPECT_EQ(device.Requests().size(), 1u);
   EXPECT_EQ(panel_->device().folderList, kEarlierList);
   EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
@@ -213,18 +241,30 @@ TEST_F(FolderFetch, AsksOnlyTheTypedHostWhateverProxyTheEnvironmentNames) {
 }
 
 // pde-host as a script drives it: an answer with an error status is a failed
-// fetch, told on standard error, and the menu keeps the earlier answer's
-// folders; a folder list replaces them.
+// fetch, told on standard error in the user's language with its reason on
+// the line below, and the menu keeps the earlier answer's folders; a folder
+// list replaces them.
 TEST(FolderFetchInPdeHost, TakesAnErrorStatusAsAFailedExchange) {
   struct Case {
     const char* name;
+    const char* lang;
     std::vector<std::string> device;
-    bool alert;
+    const char* alert;  // none: no alert
     std::vector<std::string> folders;
   } cases[] = {
-      {"an unavailable service", {"--mode", "status:503"}, true, {"Earlier"}},
-      {"a server error", {"--mode", "status:500"}, true, {"Earlier"}},
-      {"a folder list", {"--folder", "Scans"}, false, {"Scans"}},
+      {"an unavailable service",
+       "C",
+       {"--mode", "status:503"},
+       "pde-host: alert: Could not retrieve Folder Names.\n"
+       "                 The printer answered with HTTP status 503. [OK]\n",
+       {"Earlier"}},
+      {"a server error, in Japanese",
+       "ja_JP.UTF-8",
+       {"--mode", "status:500"},
+       "pde-host: alert: フォルダー名を取得できませんでした。\n"
+       "                 プリンターが HTTP ステータス 500 を返しました。 [OK]\n",
+       {"Earlier"}},
+      {"a folder list", "C", {"--folder", "Scans"}, nullptr, {"Scans"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,16 +276,19 @@ TEST(FolderFetchInPdeHost, TakesAnErrorStatusAsAFailedExchange) {
     DeviceSimulator device(c.device);
     int status = 0;
     std::string out =
-        testsupport::RunHost("TMPDIR=" + testsupport::ShellQuote(temporary + "/") + " " +
+        testsupport::RunHost(testsupport::LanguageEnvironment(c.lang) +
+                                 "TMPDIR=" + testsupport::ShellQuote(temporary + "/") + " " +
                                  testsupport::BinPath("pde-host"),
                              "view show set printersAddressEditText=" + device.Address() +
                                  " click getFolderNameButton state",
                              dir, &status);
     ASSERT_EQ(status, 0) << testsupport::ReadTextFile(dir.File("stderr"));
     std::string errors = testsupport::ReadTextFile(dir.File("stderr"));
-    EXPECT_EQ(errors.find("pde-host: alert: Could not retrieve Folder Names.") != std::string::npos,
-              c.alert)
-        << errors;
+    if (c.alert) {
+      EXPECT_NE(errors.find(c.alert), std::string::npos) << errors;
+    } else {
+      EXPECT_EQ(errors.find("pde-host: alert:"), std::string::npos) << errors;
+    }
     if (c.alert) {
       EXPECT_EQ(ReadFile(temporary + "/vwxyz.xml"), kEarlierAnswer);
     }

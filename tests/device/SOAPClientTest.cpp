@@ -23,9 +23,19 @@ const char kEarlierAnswer[] = "<earlier answer/>";
 
 class Context : public SOAPClientCallback {
  public:
-  void recieveEndCallback() override { ++calls; }
+  void recieveFailureReason(const SOAPExchangeFailure& failure) override {
+    reasons.push_back(failure);
+  }
+  void recieveEndCallback() override {
+    ++calls;
+    reasonsBeforeEnd = reasons.size();
+  }
   int calls = 0;
+  std::vector<SOAPExchangeFailure> reasons;
+  size_t reasonsBeforeEnd = 0;
 };
+
+using Why = SOAPExchangeFailure::Kind;
 
 // The same POST made with libcurl's easy interface: the body the device
 // answers with, independent of the client under test.
@@ -102,24 +112,37 @@ TEST_F(SOAPClient, ReplacesTheResponseFileOnlyWithACompleteAnswer) {
     const char* name;
     std::vector<std::string> device;  // no device: nothing listens
     bool answered;
+    SOAPExchangeFailure why;  // when not answered
   } cases[] = {
-      {"a folder list", {"--folder", "Scans", "--folder", "HR:protected"}, true},
-      {"an HTTP error status with a body", {"--mode", "status:500"}, false},
-      {"a service unavailable with a SOAP fault", {"--mode", "status:503"}, false},
-      {"a client error with a SOAP fault", {"--mode", "status:404"}, false},
-      {"a body that is not XML", {"--mode", "not-xml"}, true},
-      {"unsupported-operation", {"--mode", "unsupported"}, true},
-      {"an answer after more than one slice", {"--folder", "A", "--mode", "delay:1100"}, true},
-      {"an answer trickled byte by byte", {"--folder", "A", "--mode", "trickle:1"}, true},
-      {"a connection closed at once", {"--mode", "refuse"}, false},
-      {"a connection closed mid-body", {"--folder", "Scans", "--mode", "cut"}, false},
-      {"a body without end", {"--mode", "endless"}, false},
-      {"nothing listening", {}, false},
+      {"a folder list", {"--folder", "Scans", "--folder", "HR:protected"}, true, {}},
+      {"an HTTP error status with a body",
+       {"--mode", "status:500"},
+       false,
+       {Why::kErrorStatus, 500}},
+      {"a service unavailable with a SOAP fault",
+       {"--mode", "status:503"},
+       false,
+       {Why::kErrorStatus, 503}},
+      {"a client error with a SOAP fault",
+       {"--mode", "status:404"},
+       false,
+       {Why::kErrorStatus, 404}},
+      {"a body that is not XML", {"--mode", "not-xml"}, true, {}},
+      {"unsupported-operation", {"--mode", "unsupported"}, true, {}},
+      {"an answer after more than one slice", {"--folder", "A", "--mode", "delay:1100"}, true, {}},
+      {"an answer trickled byte by byte", {"--folder", "A", "--mode", "trickle:1"}, true, {}},
+      {"a connection closed at once", {"--mode", "refuse"}, false, {Why::kUnreachable}},
+      {"a connection closed mid-body",
+       {"--folder", "Scans", "--mode", "cut"},
+       false,
+       {Why::kBrokenOff}},
+      {"a body without end", {"--mode", "endless"}, false, {Why::kAnswerTooLong}},
+      {"nothing listening", {}, false, {Why::kUnreachable}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile(ResponsePath(), kEarlierAnswer);
-    context_.calls = 0;
+    context_ = Context();
     std::optional<DeviceSimulator> device;
     std::string address = "127.0.0.1:" + std::to_string(devicetest::UnusedPort());
     if (!c.device.empty()) {
@@ -134,9 +157,15 @@ TEST_F(SOAPClient, ReplacesTheResponseFileOnlyWithACompleteAnswer) {
               OrvanePrintPdeKv900JCSOAPClient::kAnswerTimeLimit / 2);
     if (c.answered) {
       EXPECT_EQ(context_.calls, 0);
+      EXPECT_TRUE(context_.reasons.empty());
       EXPECT_EQ(ReadFile(ResponsePath()), FetchDirectly(address, request_));
     } else {
       EXPECT_EQ(context_.calls, 1);
+      // Told why once, before the end, so that the end can say it.
+      ASSERT_EQ(context_.reasons.size(), 1u);
+      EXPECT_EQ(context_.reasonsBeforeEnd, 1u);
+      EXPECT_EQ(context_.reasons[0].kind, c.why.kind);
+      EXPECT_EQ(context_.reasons[0].httpStatus, c.why.httpStatus);
       EXPECT_EQ(ReadFile(ResponsePath()), kEarlierAnswer);
     }
   }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -52,6 +53,7 @@ class DialogInUse : public ::testing::Test {
   DialogInUse() {
     pdedialog::UseQtForServices(&services.Get());
     services.Get().SetAlertHandler([this](const std::string&, const std::string& message,
+                                          const std::string&,
                                           const std::string&) { alerts.push_back(message); });
   }
 
@@ -181,6 +183,31 @@ TEST_F(DialogInUse, TakesAnErrorStatusAsAFailedFetch) {
     EXPECT_EQ(devicetest::ReadFile(SOAPResponseFilePath()), kEarlierAnswer);
     EXPECT_TRUE(dialog->isVisible());
   }
+}
+
+// The alert the person sees, through Qt: the fetch's own sentence, and why
+// below it in the box's informative text.
+TEST_F(DialogInUse, TheFailedFetchsAlertSaysWhyBelowItsSentence) {
+  pdedialog::UseQtForServices(&services.Get());
+  DeviceSimulator device({"--mode", "status:503"});
+  Open();
+  TypeAddress(device.Address());
+  QString text, informativeText;
+  // The box comes up within the click, at a time the test cannot know:
+  // looked for at each turn of the events until it is there.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      text = box->text();
+      informativeText = box->informativeText();
+      box->accept();
+    }
+  });
+  watch.start(10);
+  QTest::mouseClick(Find<QPushButton>("getFolderNameButton"), Qt::LeftButton);
+  watch.stop();
+  EXPECT_EQ(text, "Could not retrieve Folder Names.");
+  EXPECT_EQ(informativeText, "The printer answered with HTTP status 503.");
 }
 
 // Where Tab stops: a radio group is one stop, at its chosen button.

@@ -499,16 +499,19 @@ TEST_F(Dialog, ThePlatformsWaitsAndAlertsGoThroughQt) {
   platform::CurrentServices().ProcessHostEvents(0.01);
   EXPECT_TRUE(turned);
 
-  QString message, button;
+  QString message, informativeText, button;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_TRUE(box);
     message = box->text();
+    informativeText = box->informativeText();
     button = box->buttons().value(0)->text();
     box->accept();
   });
-  platform::CurrentServices().RunInformationalAlert("", "Could not retrieve Folder Names.", "OK");
+  platform::CurrentServices().RunInformationalAlert("", "Could not retrieve Folder Names.",
+                                                    "The printer's answer was too long.", "OK");
   EXPECT_EQ(message, "Could not retrieve Folder Names.");
+  EXPECT_EQ(informativeText, "The printer's answer was too long.");
   EXPECT_EQ(button, "OK");
 }
 

@@ -53,8 +53,8 @@ ScopedLanguage::~ScopedLanguage() {
 }
 
 std::vector<std::string> EnglishWordsIn(const std::string& text) {
-  static const std::set<std::string> kTechnical = {"OK",   "ID",     "CUPS",  "cupsd",
-                                                   "conf", "Policy", "README"};
+  static const std::set<std::string> kTechnical = {"OK",   "ID",     "CUPS",   "cupsd",
+                                                   "conf", "Policy", "README", "HTTP"};
   std::vector<std::string> words;
   std::string word;
   for (size_t i = 0; i <= text.size(); ++i) {
@@ -101,6 +101,7 @@ ScopedServices::ScopedServices()
   services_.SetSystemVersionPath(scratch_.File("no-such-version.plist"));
   services_.SetIconDirectory(std::string(ORVANE_TEST_SOURCE_DIR) + "/platform/icons");
   services_.SetAlertHandler([this](const std::string&, const std::string& message,
+                                   const std::string&,
                                    const std::string&) { alerts_.push_back(message); });
   previous_ = platform::SetServices(&services_);
   // What the hosts remember of print servers stays with the test too.

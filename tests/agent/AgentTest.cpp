@@ -119,7 +119,8 @@ class AgentOnQueue : public ::testing::Test {
 
   // Sends the document as an application does through libcups.
   int SendAsApplication(const std::string& title) const {
-    return testsupport::SendAsApplication(kQueue, title, testsupport::ReadTextFile(document));
+    return testsupport::SendAsApplication(kQueue, title, testsupport::ReadTextFile(document),
+                                          CUPS_FORMAT_TEXT);
   }
 
   // Sends the document with lp as the user `user` (this one when empty).

@@ -357,15 +357,15 @@ bool AppJob::Finish() {
 }
 
 int SendAsApplication(const std::string& queue, const std::string& title,
-                      const std::string& document) {
+                      const std::string& document, const char* format) {
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
   if (!dest) return 0;
   cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
   int jobId = 0;
   bool sent = cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &jobId, title.c_str(), 0, nullptr) ==
                   IPP_STATUS_OK &&
-              cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobId, title.c_str(),
-                                    CUPS_FORMAT_AUTO, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
+              cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobId, title.c_str(), format, 0,
+                                    nullptr, 1) == HTTP_STATUS_CONTINUE &&
               cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.data(), document.size()) ==
                   HTTP_STATUS_CONTINUE &&
               cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK;

@@ -56,9 +56,12 @@ struct SchedulerPolicy {
 // Sends `document` (its bytes) to `queue` of the scheduler libcups is
 // configured for, as an application's print dialog does: libcups's
 // cupsCreateDestJob, the job's name and nothing of its handling. Answers the
-// job's id; 0 when the scheduler did not take the whole job.
+// job's id; 0 when the scheduler did not take the whole job. An application
+// says what it sends: left to `format` CUPS_FORMAT_AUTO, the scheduler types
+// the document by the job's name, which the MIME types that cups-filters
+// adds may make one no filter prints ("report.odt").
 int SendAsApplication(const std::string& queue, const std::string& title,
-                      const std::string& document);
+                      const std::string& document, const char* format = CUPS_FORMAT_AUTO);
 
 class PrivateScheduler {
  public:

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "host/common/HostOptions.h"
 #include "host/pde-agent/Agent.h"
 #include "host/qt/HeldJobsWindow.h"
@@ -28,29 +29,11 @@ namespace {
 constexpr int kJobsShown = 20;
 constexpr int kHeldJobs = 1000;
 constexpr int kWaitMilliseconds = 30000;
-const std::string kSamplePPD = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
 
 // Sends one small job to `queue` as an application does; its id, 0 when it
 // was not taken.
 int SendJob(const char* queue, const std::string& title) {
   return testsupport::SendAsApplication(queue, title, "a page\n");
-}
-
-// A scheduler with a queue set up for Job Handling; null when it cannot
-// start, with the reason on standard error.
-std::unique_ptr<testsupport::PrivateScheduler> StartScheduler() {
-  auto started = std::make_unique<testsupport::PrivateScheduler>();
-  testsupport::SchedulerPolicy policy;
-  policy.server = "MaxJobs 0\n";
-  std::string error;
-  int status = 0;
-  if (!started->Start(&error, policy) || !started->AddQueue("kv900", kSamplePPD, &error)) {
-    std::fprintf(stderr, "bench-agent: %s\n", error.c_str());
-    return nullptr;
-  }
-  started->Admin("lpadmin", "-p kv900 -o job-hold-until-default=indefinite", &status);
-  cupsSetServer(started->Server().c_str());
-  return started;
 }
 
 host::HostOptions AgentOptions() {
@@ -62,7 +45,8 @@ host::HostOptions AgentOptions() {
 // From a job queued to its dialog shown by the agent, at the watch's
 // desktop pace, one job at a time: the median and the longest of 20.
 void BM_JobToDialog(benchmark::State& state) {
-  std::unique_ptr<testsupport::PrivateScheduler> scheduler = StartScheduler();
+  std::unique_ptr<testsupport::PrivateScheduler> scheduler =
+      benchsupport::StartJobHandlingScheduler("bench-agent");
   if (!scheduler) {
     state.SkipWithError("no scheduler");
     return;
@@ -99,7 +83,8 @@ void BM_JobToDialog(benchmark::State& state) {
 // The held-jobs window opened on 1,000 held jobs of this user: listed and
 // laid out in its table.
 void BM_HeldJobsWindow(benchmark::State& state) {
-  std::unique_ptr<testsupport::PrivateScheduler> scheduler = StartScheduler();
+  std::unique_ptr<testsupport::PrivateScheduler> scheduler =
+      benchsupport::StartJobHandlingScheduler("bench-agent");
   if (!scheduler) {
     state.SkipWithError("no scheduler");
     return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchSupport.h"
 #include "host/common/HeldJobsJson.h"
 #include "print/HeldJobs.h"
 #include "tests/support/PrivateScheduler.h"
@@ -17,50 +18,19 @@ namespace {
 
 constexpr int kJobs = 1000;
 constexpr int kConnectTimeoutMs = 30000;
-const std::string kSamplePPD = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
-
-// Sends one small job to the queue `kv900`, which holds it.
-bool SendHeldJob(int index) {
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, "kv900", nullptr);
-  if (!dest) return false;
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-  std::string title = "report " + std::to_string(index);
-  int jobId = 0;
-  bool sent = cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &jobId, title.c_str(), 0, nullptr) ==
-                  IPP_STATUS_OK &&
-              cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobId, title.c_str(),
-                                    CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
-              cupsWriteRequestData(CUPS_HTTP_DEFAULT, "a page\n", 7) == HTTP_STATUS_CONTINUE &&
-              cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK;
-  cupsFreeDestInfo(info);
-  cupsFreeDests(1, dest);
-  return sent;
-}
-
 // The scheduler of the whole run, a queue set up for Job Handling holding
-// the jobs; null when it cannot start, with the reason on standard error.
+// `kJobs` jobs sent as an application sends them; null when it cannot
+// start, with the reason on standard error.
 testsupport::PrivateScheduler* Scheduler() {
   static std::unique_ptr<testsupport::PrivateScheduler> scheduler = [] {
-    auto started = std::make_unique<testsupport::PrivateScheduler>();
-    testsupport::SchedulerPolicy policy;
-    policy.server = "MaxJobs 0\n";
-    std::string error;
-    int status = 0;
-    if (!started->Start(&error, policy) || !started->AddQueue("kv900", kSamplePPD, &error)) {
-      std::fprintf(stderr, "bench-held: %s\n", error.c_str());
-      return std::unique_ptr<testsupport::PrivateScheduler>();
-    }
-    std::string said =
-        started->Admin("lpadmin", "-p kv900 -o job-hold-until-default=indefinite", &status);
-    setenv("CUPS_SERVER", started->Server().c_str(), 1);
-    cupsSetServer(started->Server().c_str());
-    for (int i = 0; i < kJobs && status == 0; ++i) {
-      if (!SendHeldJob(i)) status = 1;
-    }
-    if (status != 0) {
-      std::fprintf(stderr, "bench-held: cannot hold %d jobs: %s %s\n", kJobs, said.c_str(),
-                   cupsLastErrorString());
-      return std::unique_ptr<testsupport::PrivateScheduler>();
+    std::unique_ptr<testsupport::PrivateScheduler> started =
+        benchsupport::StartJobHandlingScheduler("bench-held");
+    for (int i = 0; started && i < kJobs; ++i) {
+      if (testsupport::SendAsApplication("kv900", "report " + std::to_string(i), "a page\n",
+                                         CUPS_FORMAT_TEXT) == 0) {
+        std::fprintf(stderr, "bench-held: cannot hold %d jobs: %s\n", kJobs, cupsLastErrorString());
+        return std::unique_ptr<testsupport::PrivateScheduler>();
+      }
     }
     return started;
   }();

@@ -36,15 +36,6 @@ struct Destinations {
   int count = 0;
 };
 
-void Fail(CupsError* error, CupsFailure failure, std::string message) {
-  error->failure = failure;
-  error->message = std::move(message);
-}
-
-bool Failed(ipp_status_t status) {
-  return status > IPP_STATUS_OK_EVENTS_COMPLETE;
-}
-
 void FailNoSuchQueue(CupsError* error, const std::string& name) {
   Fail(error, CupsFailure::kNoSuchQueue,
        "the CUPS scheduler at " + SchedulerName() + " has no queue named " + name);
@@ -141,6 +132,21 @@ CupsConnection ConnectToScheduler(CupsError* error) {
 std::string DocumentName(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void Fail(CupsError* error, CupsFailure failure, std::string message) {
+  error->failure = failure;
+  error->message = std::move(message);
+}
+
+bool Failed(ipp_status_t status) {
+  return status > IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+std::string QueueOfURI(const char* uri) {
+  if (!uri) return std::string();
+  const char* slash = std::strrchr(uri, '/');
+  return slash ? slash + 1 : uri;
 }
 
 int ExitStatusFor(CupsFailure failure) {

@@ -38,6 +38,15 @@ struct CupsError {
 // 1 where the scheduler is.
 int ExitStatusFor(CupsFailure failure);
 
+// Tells in `error` what went wrong.
+void Fail(CupsError* error, CupsFailure failure, std::string message);
+
+// Whether the scheduler's answer `status` is an error rather than a success.
+bool Failed(ipp_status_t status);
+
+// The queue a printer's or class's URI names: its last path segment.
+std::string QueueOfURI(const char* uri);
+
 struct CupsQueue {
   std::string name;  // as the scheduler spells it
   std::optional<std::string> deviceURI;

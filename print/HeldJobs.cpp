@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "print/CupsHandles.h"
+#include "print/CupsQueue.h"
 #include "print/JobAttributes.h"
 
 namespace print {
@@ -36,15 +37,6 @@ const char* const kCreationOnlyOptions[] = {kPassCodeAttribute, "job-password-en
 bool IsCreationOnly(const std::string& name) {
   return std::any_of(std::begin(kCreationOnlyOptions), std::end(kCreationOnlyOptions),
                      [&](const char* only) { return name == only; });
-}
-
-void Fail(CupsError* error, CupsFailure failure, std::string message) {
-  error->failure = failure;
-  error->message = std::move(message);
-}
-
-bool Failed(ipp_status_t status) {
-  return status > IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 std::string JobName(int jobId) {
@@ -114,12 +106,6 @@ struct JobAttributes {
   time_t created = 0;
   bool heldByOwner = false;
 };
-
-// The queue a job's printer URI names: its last path segment.
-std::string QueueOfURI(const char* uri) {
-  const char* slash = uri ? std::strrchr(uri, '/') : nullptr;
-  return slash ? slash + 1 : std::string();
-}
 
 // Reads the job whose attributes start at `attr`, and moves `attr` past them.
 JobAttributes ReadJob(ipp_t* response, ipp_attribute_t** attr) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "print/CupsHandles.h"
+#include "print/CupsQueue.h"
 
 namespace print {
 namespace {
@@ -41,13 +42,6 @@ struct JobState {
   bool Incoming() const { return incomingReason || documents == 0; }
   bool Waits() const { return state == IPP_JSTATE_HELD && !Incoming(); }
 };
-
-// The queue's name at the end of a printer's or class's URI.
-std::string QueueOfURI(const char* uri) {
-  if (!uri) return std::string();
-  const char* slash = std::strrchr(uri, '/');
-  return slash ? slash + 1 : uri;
-}
 
 // Reads into `job` the attribute `attr` of a job, as Get-Jobs,
 // Get-Job-Attributes and Get-Notifications give them.

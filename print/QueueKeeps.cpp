@@ -12,11 +12,6 @@
 namespace print {
 namespace {
 
-void Fail(CupsError* error, CupsFailure failure, std::string message) {
-  error->failure = failure;
-  error->message = std::move(message);
-}
-
 // The `name-supported` value of the queue; null when it lists none.
 ipp_attribute_t* Supported(cups_dest_t* dest, cups_dinfo_t* info, const char* name) {
   return cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, name);

@@ -4,8 +4,11 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <cups/cups.h>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -74,6 +77,23 @@ void WriteFile(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
   if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+std::unique_ptr<testsupport::PrivateScheduler> StartJobHandlingScheduler(const char* program) {
+  auto started = std::make_unique<testsupport::PrivateScheduler>();
+  testsupport::SchedulerPolicy policy;
+  policy.server = "MaxJobs 0\n";
+  std::string error;
+  if (!started->Start(&error, policy) ||
+      !started->AddQueue("kv900", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", &error) ||
+      !started->HoldEveryJob("kv900", &error)) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return nullptr;
+  }
+  // pde-host, started by a measure, finds it too.
+  setenv("CUPS_SERVER", started->Server().c_str(), 1);
+  cupsSetServer(started->Server().c_str());
+  return started;
 }
 
 int RunBenchmarks(int argc, char** argv) {

@@ -7,6 +7,7 @@
 
 #include "host/common/HostCallback.h"
 #include "platform/bundle/Bundle.h"
+#include "tests/support/PrivateScheduler.h"
 
 namespace benchsupport {
 
@@ -37,6 +38,12 @@ void WriteFile(const std::string& path, const std::string& contents);
 // save, the print step, and release.
 void PanelLifecycle(const std::shared_ptr<host::HostCallback>& callback,
                     const platform::BundleRef& bundle);
+
+// A private scheduler that keeps every job it is given (MaxJobs 0), with the
+// queue `kv900` on the sample PPD set up for Job Handling, and libcups
+// pointed at it. Null when it cannot start, with the reason on standard
+// error after `program`'s name.
+std::unique_ptr<testsupport::PrivateScheduler> StartJobHandlingScheduler(const char* program);
 
 // Runs the benchmarks registered so far, with the options of the command
 // line; answers the program's exit status.

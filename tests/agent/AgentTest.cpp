@@ -95,10 +95,7 @@ class AgentOnQueue : public ::testing::Test {
     const std::string ppd = std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd";
     ASSERT_TRUE(scheduler.AddQueue(kQueue, ppd, &error)) << error;
     ASSERT_TRUE(scheduler.AddQueue(kDirectQueue, ppd, &error)) << error;
-    int status = 0;
-    std::string out = scheduler.Admin(
-        "lpadmin", std::string("-p ") + kQueue + " -o job-hold-until-default=indefinite", &status);
-    ASSERT_EQ(status, 0) << out;
+    ASSERT_TRUE(scheduler.HoldEveryJob(kQueue, &error)) << error;
     server = std::make_unique<testsupport::ScopedServer>(scheduler.Server());
     options.bundle = ORVANE_TEST_BUNDLE_DIR;
     std::optional<host::FixedTime> now = host::ParseIsoTime(kNow);
@@ -567,10 +564,7 @@ class AgentOnDriverlessQueue : public ::testing::Test {
     ASSERT_TRUE(printer.Start(bus, testsupport::IppEvePrinter::Keeps::kNothing, &error)) << error;
     ASSERT_TRUE(scheduler.Start(&error)) << error;
     ASSERT_TRUE(scheduler.AddEverywhereQueue("office", printer.URI(), &error)) << error;
-    int status = 0;
-    std::string out =
-        scheduler.Admin("lpadmin", "-p office -o job-hold-until-default=indefinite", &status);
-    ASSERT_EQ(status, 0) << out;
+    ASSERT_TRUE(scheduler.HoldEveryJob("office", &error)) << error;
     server = std::make_unique<testsupport::ScopedServer>(scheduler.Server());
     options.bundle = ORVANE_TEST_BUNDLE_DIR;
   }

@@ -127,24 +127,8 @@ class JobHandling : public ::testing::Test {
   // the job's name and nothing of its handling.
   int SendAsApplication(const std::string& queue, const std::string& title,
                         const std::string& path) {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
-    EXPECT_NE(dest, nullptr) << cupsLastErrorString();
-    if (!dest) return 0;
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    int jobId = 0;
-    EXPECT_EQ(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &jobId, title.c_str(), 0, nullptr),
-              IPP_STATUS_OK)
-        << cupsLastErrorString();
-    EXPECT_EQ(cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobId, title.c_str(),
-                                    CUPS_FORMAT_AUTO, 0, nullptr, 1),
-              HTTP_STATUS_CONTINUE);
-    std::string document = testsupport::ReadTextFile(path);
-    EXPECT_EQ(cupsWriteRequestData(CUPS_HTTP_DEFAULT, document.data(), document.size()),
-              HTTP_STATUS_CONTINUE);
-    EXPECT_EQ(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info), IPP_STATUS_OK)
-        << cupsLastErrorString();
-    cupsFreeDestInfo(info);
-    cupsFreeDests(1, dest);
+    int jobId = testsupport::SendAsApplication(queue, title, testsupport::ReadTextFile(path));
+    EXPECT_NE(jobId, 0) << cupsLastErrorString();
     return jobId;
   }
 
@@ -457,15 +441,13 @@ TEST_F(JobHandling, AQueueWhosePpdCannotBeReadLeavesTheJobHeld) {
   ASSERT_TRUE(
       Scheduler().AddQueue("broken", std::string(ORVANE_TEST_PPD_DIR) + "/kv900.ppd", &error))
       << error;
-  int status = 0;
-  std::string said =
-      Scheduler().Admin("lpadmin", "-p broken -o job-hold-until-default=indefinite", &status);
-  ASSERT_EQ(status, 0) << said;
+  ASSERT_TRUE(Scheduler().HoldEveryJob("broken", &error)) << error;
   // The PPD breaks after the queue is made: it opens a group inside another.
   std::ofstream(Scheduler().QueuePPDPath("broken"), std::ios::app) << "*OpenGroup: Outer\n"
                                                                       "*OpenGroup: Inner\n";
   int jobId = SendWithLp("broken", "cannot be handled", dir.File("memo.txt"));
   ASSERT_GT(jobId, 0);
+  int status = 0;
   Host("--printer broken --job " + std::to_string(jobId) + " view restore save print apply",
        &status);
   EXPECT_NE(status, 0);
